@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brevol {
+
+// Replaces `path` with `bytes` so that a reader, a crash or a full disk only
+// ever sees the old file or the complete new one: the bytes go to a temporary
+// file in the same folder, are flushed to disk, then renamed over the target.
+// On failure the target is untouched, the temporary file is removed, and
+// `error` (when given) says what went wrong.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::string* error = nullptr);
+
+// The steps of an atomic write, for tests that make one of them fail the way
+// a read-only folder, a full disk or a file held open elsewhere would.
+enum class AtomicWriteStep
+{
+    Create,
+    Write,
+    Flush,
+    Rename
+};
+void InjectAtomicWriteFault(std::optional<AtomicWriteStep> step);
+
+} // namespace brevol
