@@ -66,8 +66,13 @@ int PatternProgram::Run(std::ostream& err) const
 int PatternProgram::RunOrThrow(std::ostream& err) const
 {
     const std::filesystem::path inputPath = m_folder / kInputName;
-    std::ifstream in(inputPath, std::ios::binary);
-    if (!in) {
+    std::error_code statusError;
+    const bool isFolder = std::filesystem::is_directory(inputPath, statusError);
+    std::ifstream in;
+    if (!isFolder) {
+        in.open(inputPath, std::ios::binary);
+    }
+    if (isFolder || !in) {
         err << kPrefix << "cannot open " << kInputName << " in " << m_folder.string() << ": "
             << WhyNotReadable(inputPath) << "\n";
         return kFailure;

@@ -1,8 +1,7 @@
 #include "pattern/Hermite.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
@@ -123,8 +122,7 @@ TEST(HermiteTest, RulesAgreeWithAnIndependentConstruction)
                 moment += a[i] / weightSum * std::pow(x[i], k);
                 magnitude += std::fabs(a[i] / weightSum * std::pow(x[i], k));
             }
-            EXPECT_NEAR(moment, expected, 5.0E-8 * magnitude)
-                << nn << " points, moment " << k;
+            EXPECT_NEAR(moment, expected, 5.0E-8 * magnitude) << nn << " points, moment " << k;
         }
     }
 }

@@ -1,8 +1,8 @@
-#include "pattern/PatternInputError.h"
 #include "pattern/PatternInputReader.h"
 
-#include <gtest/gtest.h>
+#include "pattern/PatternInputError.h"
 
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ProfileLineMissing", "1 1 1\n" + kRow1 + kRow1 + "2\n", 5, 1,
                   "PATTERN.IN, line 5, column 1: the file ends here; expected the line of "
                   "profile line 1 of 1 (values of covariate 1)"},
-        ErrorCase{"BadProfileValue",
-                  "1 1 1\n" + kRow1 + kRow1 + "2\n" + Row("C", {"1.0", "1.0E"}), 5, 30,
+        ErrorCase{"BadProfileValue", "1 1 1\n" + kRow1 + kRow1 + "2\n" + Row("C", {"1.0", "1.0E"}),
+                  5, 30,
                   "PATTERN.IN, line 5, column 30: the exponent has no digits (columns 21-30); "
                   "expected a number for profile 2 of profile line 1 of 1 (values of covariate "
                   "1), such as -1.25, 1.5E-2 or 125000 (no decimal point: the last five digits "
