@@ -2,6 +2,7 @@
 
 #include "pattern/Hermite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pattern {
@@ -84,20 +85,23 @@ std::vector<double> PatternCalculator::Fast() const
 {
     const PatternModel& m = m_model;
     const std::size_t nItem = Sz(m.nItem);
+    const std::size_t nPat = Sz(m.nPat);
     const std::size_t nPts = Sz(m_grid.Points());
-    std::vector<double> prob(Sz(m.nPat) * Sz(m.nProf), 0.0);
+    std::vector<double> prob(nPat * Sz(m.nProf), 0.0);
 
     // logTable[(q * nItem + j) * 2 + response]: ln of the probability of a
     // zero (0) or one (1) response to item j at grid point q.
     std::vector<double> logTable(nPts * nItem * 2);
-    // Per pattern, the offset of each item's entry within a grid point's block.
-    std::vector<std::size_t> choice(Sz(m.nPat) * nItem);
-    for (int p = 0; p < m.nPat; ++p) {
+    // Per pattern, the position of each item's entry within a grid point's
+    // block of the table (below 2 * kMaxItems, so a byte holds it).
+    std::vector<unsigned char> choice(nPat * nItem);
+    for (std::size_t p = 0; p < nPat; ++p) {
         for (std::size_t j = 0; j < nItem; ++j) {
-            const int response = m.Ipat(p, static_cast<int>(j)) == 0 ? 0 : 1;
-            choice[Sz(p) * nItem + j] = j * 2 + Sz(response);
+            const int response = m.Ipat(static_cast<int>(p), static_cast<int>(j)) == 0 ? 0 : 1;
+            choice[p * nItem + j] = static_cast<unsigned char>(j * 2 + Sz(response));
         }
     }
+    std::vector<double> sum(nPat);
 
     for (int k = 0; k < m.nProf; ++k) {
         for (std::size_t q = 0; q < nPts; ++q) {
@@ -109,18 +113,23 @@ std::vector<double> PatternCalculator::Fast() const
                 logTable[at + 1] = std::log(one);
             }
         }
-        for (int p = 0; p < m.nPat; ++p) {
-            const std::size_t* offsets = &choice[Sz(p) * nItem];
-            const double* block = logTable.data();
-            double sum = 0.0;
-            for (std::size_t q = 0; q < nPts; ++q, block += nItem * 2) {
+        // Grid points outermost: each pattern's sum still runs in grid order,
+        // while the patterns' independent sums overlap in the processor.
+        std::fill(sum.begin(), sum.end(), 0.0);
+        const double* block = logTable.data();
+        for (std::size_t q = 0; q < nPts; ++q, block += nItem * 2) {
+            const double weight = m_grid.PointWeight(static_cast<int>(q));
+            const unsigned char* offsets = choice.data();
+            for (std::size_t p = 0; p < nPat; ++p, offsets += nItem) {
                 double logL = 0.0;
                 for (std::size_t j = 0; j < nItem; ++j) {
                     logL = logL + block[offsets[j]];
                 }
-                sum = sum + m_grid.PointWeight(static_cast<int>(q)) * std::exp(logL);
+                sum[p] = sum[p] + weight * std::exp(logL);
             }
-            prob[Sz(p) * Sz(m.nProf) + Sz(k)] = sum;
+        }
+        for (std::size_t p = 0; p < nPat; ++p) {
+            prob[p * Sz(m.nProf) + Sz(k)] = sum[p];
         }
     }
     NormalisePerProfile(prob);
