@@ -65,11 +65,15 @@ int HROOT(double& xt, int nn, double& dpn, double& pn1, double eps)
     return iter;
 }
 
-void HERMIT(std::vector<double>& x, std::vector<double>& a, int nn, double eps)
+void HERMIT(std::vector<double>& x, std::vector<double>& a, int nn, double eps,
+            std::vector<int>* newtonSteps)
 {
     if (nn < 1) {
         throw std::domain_error("a Gauss-Hermite rule needs at least one point, not " +
                                 std::to_string(nn));
+    }
+    if (newtonSteps != nullptr) {
+        newtonSteps->clear();
     }
     x.assign(static_cast<std::size_t>(nn), 0.0);
     a.assign(static_cast<std::size_t>(nn), 0.0);
@@ -99,7 +103,10 @@ void HERMIT(std::vector<double>& x, std::vector<double>& a, int nn, double eps)
         }
         double dpn = 0.0;
         double pn1 = 0.0;
-        HROOT(xt, nn, dpn, pn1, eps);
+        const int steps = HROOT(xt, nn, dpn, pn1, eps);
+        if (newtonSteps != nullptr) {
+            newtonSteps->push_back(steps);
+        }
         X(i) = xt;
         A(i) = cc / dpn / pn1;
         const int ni = nn - i + 1;

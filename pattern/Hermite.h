@@ -10,8 +10,11 @@
 namespace pattern {
 
 // Fills x (nodes, ascending, in standard-deviation units) and a (weights) with
-// the nn-point rule. Throws std::domain_error for nn < 1.
-void HERMIT(std::vector<double>& x, std::vector<double>& a, int nn, double eps);
+// the nn-point rule. Throws std::domain_error for nn < 1. When newtonSteps is
+// given, it receives the number of Newton steps each root took, largest root
+// first, which shows how good the initial estimates are.
+void HERMIT(std::vector<double>& x, std::vector<double>& a, int nn, double eps,
+            std::vector<int>* newtonSteps = nullptr);
 
 // Refines xt, a root estimate of the scaled Hermite polynomial of degree nn,
 // by at most ten Newton steps; dpn and pn1 belong to the last evaluation

@@ -127,6 +127,21 @@ TEST(HermiteTest, RulesAgreeWithAnIndependentConstruction)
     }
 }
 
+TEST(HermiteTest, EveryRootConvergesInThreeOrFourNewtonSteps)
+{
+    for (int nn : {3, 5, 7, 15}) {
+        std::vector<double> x;
+        std::vector<double> a;
+        std::vector<int> steps;
+        HERMIT(x, a, nn, 1.0E-8, &steps);
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>((nn + 1) / 2));
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_GE(steps[i], 3) << nn << " points, root " << i;
+            EXPECT_LE(steps[i], 4) << nn << " points, root " << i;
+        }
+    }
+}
+
 TEST(HermiteTest, NodesAscendSymmetricallyWithAZeroMiddleForOddCounts)
 {
     for (int nn : {3, 5, 7, 15}) {
