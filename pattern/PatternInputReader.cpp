@@ -47,7 +47,7 @@ PatternModel PatternInputReader::Read()
 
     for (int r = 0; r < model.nRow(); ++r) {
         const std::string meaning =
-            "row " + Str(r + 1) + " of " + Str(model.nRow()) +
+            "row line " + Str(r + 1) + " of " + Str(model.nRow()) +
             (r < model.nFac ? " (loadings on factor " + Str(r + 1) + ")"
                             : " (effects of covariate " + Str(r - model.nFac + 1) + ")");
         model.labels.push_back(ReadRow(model.nItem, model.coef, meaning, "item"));
@@ -187,7 +187,7 @@ std::string PatternInputReader::ReadRow(int nValues, std::vector<double>& values
     std::string label;
     for (int li = 0; li < nLines; ++li) {
         if (!NextLine()) {
-            FailAtEnd(li == 0 ? "the line of " + lineMeaning
+            FailAtEnd(li == 0 ? lineMeaning
                               : "continuation line " + Str(li + 1) + " of " + Str(nLines) + " of " +
                                     lineMeaning + " (columns 1-10 ignored)");
         }

@@ -209,21 +209,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "PATTERN.IN, line 1, column 5: NCOV is -1; expected the number of "
                   "covariates, from 0 to 100000"},
         ErrorCase{"RowMissing", "1 1 1\n" + kRow1, 3, 1,
-                  "PATTERN.IN, line 3, column 1: the file ends here; expected the line of row "
-                  "2 of 2 (effects of covariate 1)"},
+                  "PATTERN.IN, line 3, column 1: the file ends here; expected row line 2 "
+                  "of 2 (effects of covariate 1)"},
         ErrorCase{"ContinuationMissing", "11 1 0\nF\n", 3, 1,
                   "PATTERN.IN, line 3, column 1: the file ends here; expected continuation "
-                  "line 2 of 2 of row 1 of 1 (loadings on factor 1) (columns 1-10 ignored)"},
+                  "line 2 of 2 of row line 1 of 1 (loadings on factor 1) (columns 1-10 ignored)"},
         ErrorCase{"BadField", "2 1 0\n" + Row("F", {"1.0", "1.x0"}), 2, 29,
                   "PATTERN.IN, line 2, column 29: 'x' is not valid in a numeric field "
-                  "(columns 21-30); expected a number for item 2 of row 1 of 1 (loadings on "
+                  "(columns 21-30); expected a number for item 2 of row line 1 of 1 (loadings on "
                   "factor 1), such as -1.25, 1.5E-2 or 125000 (no decimal point: the last five "
                   "digits are decimals)"},
-        ErrorCase{"BadFieldOnContinuation", "11 1 0\nF\n" + Row("", {"1.."}), 3, 20,
-                  "PATTERN.IN, line 3, column 20: a second decimal point is not valid (columns "
-                  "11-20); expected a number for item 11 of row 1 of 1 (loadings on factor 1), "
-                  "such as -1.25, 1.5E-2 or 125000 (no decimal point: the last five digits are "
-                  "decimals)"},
+        ErrorCase{
+            "BadFieldOnContinuation", "11 1 0\nF\n" + Row("", {"1.."}), 3, 20,
+            "PATTERN.IN, line 3, column 20: a second decimal point is not valid (columns "
+            "11-20); expected a number for item 11 of row line 1 of 1 (loadings on factor 1), "
+            "such as -1.25, 1.5E-2 or 125000 (no decimal point: the last five digits are "
+            "decimals)"},
         ErrorCase{"ProfileCountMissing", "1 1 0\n" + kRow1, 3, 1,
                   "PATTERN.IN, line 3, column 1: the file ends here; expected the count NPROF"},
         ErrorCase{"NegativeProfiles", "1 1 0\n" + kRow1 + "-1\n", 3, 1,
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "PATTERN.IN, line 3, column 1: NPROF is 10001; expected the number of "
                   "covariate profiles, from 0 to 10000"},
         ErrorCase{"ProfileLineMissing", "1 1 1\n" + kRow1 + kRow1 + "2\n", 5, 1,
-                  "PATTERN.IN, line 5, column 1: the file ends here; expected the line of "
+                  "PATTERN.IN, line 5, column 1: the file ends here; expected "
                   "profile line 1 of 1 (values of covariate 1)"},
         ErrorCase{"BadProfileValue", "1 1 1\n" + kRow1 + kRow1 + "2\n" + Row("C", {"1.0", "1.0E"}),
                   5, 30,

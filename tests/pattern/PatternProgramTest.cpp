@@ -92,7 +92,7 @@ TEST(PatternProgramTest, UnreadableInputLeavesAnEarlierOutputUntouched)
                     "latent factors, from 1 to 10\n"},
         {"2 1 0\nF         1.0  x\n",
          "pattern: PATTERN.IN, line 2, column 16: 'x' is not valid in a numeric field (columns "
-         "11-20); expected a number for item 1 of row 1 of 1 (loadings on factor 1), such as "
+         "11-20); expected a number for item 1 of row line 1 of 1 (loadings on factor 1), such as "
          "-1.25, 1.5E-2 or 125000 (no decimal point: the last five digits are decimals)\n"},
         {"2 1 0\nF\n1\n2\n11\n",
          "pattern: PATTERN.IN, line 6, column 1: the file ends here; expected pattern line 2, "
