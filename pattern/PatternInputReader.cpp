@@ -11,7 +11,8 @@ namespace pattern {
 
 namespace {
 
-// Beyond this many covariates the row count no longer fits the counters.
+// A generous bound that keeps NFAC + NCOV and the sizes derived from it far
+// from overflow.
 constexpr int kMaxCovariates = 100000;
 
 std::string Str(int value)
