@@ -1,0 +1,178 @@
+#include "pattern/PatternProgram.h"
+
+#include "TempFolder.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pattern {
+namespace {
+
+using testing_support::TempFolder;
+
+const std::string kData = PATTERN_TEST_DATA;
+const std::string kOldOutput = " old results the user keeps \r\n";
+
+struct RunResult
+{
+    int status;
+    std::string err;
+};
+
+RunResult RunIn(const TempFolder& folder, AtomicFileWriter writer = AtomicFileWriter())
+{
+    std::ostringstream err;
+    const int status = PatternProgram(folder.Path(), std::move(writer)).Run(err);
+    return {status, err.str()};
+}
+
+// The expected outputs were produced by tests/data/pattern/reference_pattern.py,
+// a separate implementation of the same arithmetic.
+TEST(PatternProgramTest, WritesTheExpectedBytesForEachFixture)
+{
+    struct Case
+    {
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {std::string(PATTERN_EXAMPLES) + "/PATTERN.IN", kData + "/example.out"},
+        {kData + "/forms.in", kData + "/forms.out"}, // every field form, CR LF input
+        {kData + "/wide.in", kData + "/wide.out"},   // 12 items, 11 profiles
+        {kData + "/four_factors.in", kData + "/four_factors.out"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.Write("PATTERN.IN", TempFolder::ReadFile(c.input));
+        folder.Write("PATTERN.OUT", kOldOutput);
+        const RunResult run = RunIn(folder);
+        EXPECT_EQ(run.status, 0) << c.input;
+        EXPECT_EQ(run.err, "") << c.input;
+        EXPECT_EQ(folder.Read("PATTERN.OUT"), TempFolder::ReadFile(c.expected)) << c.input;
+        EXPECT_EQ(folder.Count(), 2u) << c.input; // no temporary file left behind
+    }
+}
+
+TEST(PatternProgramTest, NoPatternsGiveAnEmptyOutputFile)
+{
+    TempFolder folder;
+    folder.Write("PATTERN.IN", "2 1 0\nF            1.0       1.0\n3\n0\n");
+    folder.Write("PATTERN.OUT", kOldOutput);
+    EXPECT_EQ(RunIn(folder).status, 0);
+    EXPECT_TRUE(folder.Has("PATTERN.OUT"));
+    EXPECT_EQ(folder.Read("PATTERN.OUT"), "");
+}
+
+TEST(PatternProgramTest, AMissingInputIsReportedAndNothingIsWritten)
+{
+    TempFolder folder;
+    const RunResult run = RunIn(folder);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "pattern: cannot open PATTERN.IN in " + folder.Path().string() +
+                           ": the file does not exist\n");
+    EXPECT_FALSE(folder.Has("PATTERN.OUT"));
+
+    std::filesystem::create_directory(folder.Path() / "PATTERN.IN");
+    EXPECT_EQ(RunIn(folder).err, "pattern: cannot open PATTERN.IN in " + folder.Path().string() +
+                                     ": it is a folder\n");
+}
+
+TEST(PatternProgramTest, UnreadableInputLeavesAnEarlierOutputUntouched)
+{
+    struct Case
+    {
+        std::string input;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"2 0 0\n", "pattern: PATTERN.IN, line 1, column 3: NFAC is 0; expected the number of "
+                    "latent factors, from 1 to 10\n"},
+        {"2 1 0\nF         1.0  x\n",
+         "pattern: PATTERN.IN, line 2, column 16: 'x' is not valid in a numeric field (columns "
+         "11-20); expected a number for item 1 of row line 1 of 1 (loadings on factor 1), such as "
+         "-1.25, 1.5E-2 or 125000 (no decimal point: the last five digits are decimals)\n"},
+        {"2 1 0\nF\n1\n2\n11\n",
+         "pattern: PATTERN.IN, line 6, column 1: the file ends here; expected pattern line 2, "
+         "one response digit per item\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.Write("PATTERN.IN", c.input);
+        folder.Write("PATTERN.OUT", kOldOutput);
+        const RunResult run = RunIn(folder);
+        EXPECT_EQ(run.status, 4) << c.input;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(folder.Read("PATTERN.OUT"), kOldOutput);
+        EXPECT_EQ(folder.Count(), 2u);
+    }
+}
+
+TEST(PatternProgramTest, ProbabilitiesTooSmallToRepresentAreReported)
+{
+    // Thirty items each clamped to 1E-11 multiply to about 1E-330, below the
+    // smallest double: the only listed pattern would get 0 / 0.
+    std::string input = "30 1 1\nF\n\n\n"; // zero loadings on three lines
+    input += "C         -100.     -100.     -100.     -100.     -100.     -100.     -100.     "
+             "-100.     -100.     -100.\n";
+    input += "          -100.     -100.     -100.     -100.     -100.     -100.     -100.     "
+             "-100.     -100.     -100.\n";
+    input += "          -100.     -100.     -100.     -100.     -100.     -100.     -100.     "
+             "-100.     -100.     -100.\n";
+    input += "1\nC             1.\n1\n" + std::string(30, '1') + "\n";
+    TempFolder folder;
+    folder.Write("PATTERN.IN", input);
+    folder.Write("PATTERN.OUT", kOldOutput);
+    const RunResult run = RunIn(folder);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "pattern: profile 1: the probabilities of the listed patterns cannot be "
+                       "represented (they are too small, or the coefficients too large, for "
+                       "double precision); PATTERN.OUT not written\n");
+    EXPECT_EQ(folder.Read("PATTERN.OUT"), kOldOutput);
+}
+
+TEST(PatternProgramTest, AFailedWriteLeavesTheEarlierOutputAndNoTemporaryFile)
+{
+    using Step = AtomicFileWriter::Step;
+    for (Step failing : {Step::Create, Step::Write, Step::Flush, Step::Rename}) {
+        TempFolder folder;
+        folder.Write("PATTERN.IN", TempFolder::ReadFile(kData + "/forms.in"));
+        folder.Write("PATTERN.OUT", kOldOutput);
+        const AtomicFileWriter writer(
+            [failing](Step step) { return step == failing ? ENOSPC : 0; });
+        const RunResult run = RunIn(folder, writer);
+        const std::string temporary =
+            AtomicFileWriter::TemporaryPath(folder.Path() / "PATTERN.OUT").string();
+        const std::string target = (folder.Path() / "PATTERN.OUT").string();
+        const std::string reason = std::generic_category().message(ENOSPC);
+        const std::string what = failing == Step::Create ? "create " + temporary
+                                 : failing == Step::Rename
+                                     ? "replace " + target + " with " + temporary
+                                     : "write " + temporary;
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.err, "pattern: cannot " + what + ": " + reason +
+                               "; an earlier PATTERN.OUT is unchanged\n");
+        EXPECT_EQ(folder.Read("PATTERN.OUT"), kOldOutput);
+        EXPECT_EQ(folder.Count(), 2u);
+    }
+}
+
+TEST(PatternProgramTest, AnOutputThatCannotBeReplacedIsReported)
+{
+    TempFolder folder;
+    folder.Write("PATTERN.IN", TempFolder::ReadFile(kData + "/forms.in"));
+    std::filesystem::create_directory(folder.Path() / "PATTERN.OUT");
+    folder.Write("PATTERN.OUT/keep", "x");
+    const RunResult run = RunIn(folder);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.err.find("pattern: cannot replace " + (folder.Path() / "PATTERN.OUT").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(folder.Read("PATTERN.OUT/keep"), "x");
+    EXPECT_EQ(folder.Count(), 2u);
+}
+
+} // namespace
+} // namespace pattern
