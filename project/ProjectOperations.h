@@ -53,8 +53,9 @@ void ApplyColumnFormats(Project& project, int which);
 // one empty value when any cell is blank. Sorted, each value once.
 std::vector<std::string> DistinctColumnValues(const Project& project, int column);
 
-// Shrinks the sheet to the last row and the last column that hold any text
-// (rowCount 0 when none does; columns are kept as they are then).
+// Shrinks the sheet to the last row and the last column that hold any text;
+// a sheet without any text becomes 0 x 0. Columns beyond the data go with
+// their specs. The window keeps its active cell inside the new bounds.
 void TrimSheetToData(Project& project);
 
 // True when no cell of the sheet holds text.

@@ -43,6 +43,9 @@ public:
     // bytes, and more than one block's worth.
     bool wantsCompaction() const;
 
+    // Gives back the spare capacity of the block being filled.
+    void shrinkToFit();
+
 private:
     std::vector<std::vector<char>> m_blocks;
     std::size_t m_usedBytes = 0;
