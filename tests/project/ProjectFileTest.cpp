@@ -352,6 +352,7 @@ TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
         replaced("\"rowCount\": 3", "\"rowCount\": 3000000000"),
         replaced("\"columnCount\": 4", "\"columnCount\": 5"),
         replaced("\"columnCount\": 4", "\"columnCount\": 3"),
+        replaced("\"rowCount\": 3", "\"rowCount\": 2"),
         replaced("\"rowCount\": 3,", "\"rowCount\": 3, \"rowCount\": 3,"),
         replaced("\"type\": \"R\", ", ""),
         replaced("\"type\": \"R\"", "\"type\": null"),
