@@ -113,6 +113,8 @@ TEST(Sheet, SetRowAndColumnCountGrowBlankAndDropAtTheEnd)
     EXPECT_TRUE(sheet.isBlank(5, 4));
     EXPECT_EQ(sheet.lastRowWithData(), 2);
     EXPECT_EQ(sheet.lastColumnWithData(), 2);
+    EXPECT_EQ(sheet.widestTextLength(2), 1);
+    EXPECT_EQ(sheet.widestTextLength(3), 0);
     sheet.setRowCount(1);
     EXPECT_EQ(sheet.lastRowWithData(), 0);
     sheet.setRowCount(2);
