@@ -333,6 +333,9 @@ TEST_F(ProjectFileTest, BadFilesFailCleanlyAndLeaveTheProjectAlone)
     }
     Project project;
     EXPECT_FALSE(OpenProjectFile("", project));
+    std::string error;
+    EXPECT_FALSE(OpenProjectFile(m_dir.string(), project, nullptr, &error)) << "a folder";
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
