@@ -1,0 +1,29 @@
+#pragma once
+
+#include "project/ColumnSpec.h"
+#include "project/ModelSettings.h"
+#include "project/Sheet.h"
+
+#include <string>
+
+namespace brevol {
+
+// Everything one data window holds. The column specs live in the sheet, one
+// per sheet column, so inserting or deleting columns keeps them in step.
+// Create one with NewProject() (ProjectOperations.h) for the defaults of a
+// new project; a default-constructed Project has an empty sheet.
+struct Project
+{
+    std::string fileName;             // full path; empty until saved, opened or checked
+    std::string caption = "Untitled"; // derived by SetFileName
+    bool modified = false;
+    Sheet sheet;
+    ModelSettings settings;
+
+    int rowCount() const { return sheet.rowCount(); }
+    int columnCount() const { return sheet.columnCount(); }
+    ColumnSpec& column(int c) { return sheet.column(c); }
+    const ColumnSpec& column(int c) const { return sheet.column(c); }
+};
+
+} // namespace brevol

@@ -1,0 +1,306 @@
+#include "project/Sheet.h"
+
+#include "project/FormatCode.h"
+#include "project/NumberText.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <stdexcept>
+
+namespace brevol {
+
+namespace {
+
+std::size_t StringHeapBytes(const std::string& text)
+{
+    // Short texts live inside the string object itself.
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+} // namespace
+
+Sheet::Sheet(int rowCount, int columnCount)
+{
+    setColumnCount(columnCount);
+    setRowCount(rowCount);
+}
+
+void Sheet::ReserveRows(Column& column, std::size_t rows)
+{
+    // Grow by half again rather than doubling: the handles are a third of a
+    // short-text sheet's memory, and imports grow the sheet in small steps.
+    if (rows > column.cells.capacity()) {
+        column.cells.reserve(std::max(rows, column.cells.capacity() + column.cells.capacity() / 2));
+    }
+}
+
+void Sheet::setRowCount(int rowCount)
+{
+    rowCount = std::max(rowCount, 0);
+    for (Column& column : m_columns) {
+        if (rowCount < m_rowCount) {
+            for (auto it = column.cells.begin() + rowCount; it != column.cells.end(); ++it) {
+                column.texts.release(*it);
+            }
+            column.cells.resize(rowCount);
+        } else {
+            ReserveRows(column, rowCount);
+            column.cells.resize(rowCount, TextArena::kBlank);
+        }
+    }
+    m_rowCount = rowCount;
+}
+
+void Sheet::setColumnCount(int columnCount)
+{
+    columnCount = std::max(columnCount, 0);
+    if (columnCount < this->columnCount()) {
+        m_columns.erase(m_columns.begin() + columnCount, m_columns.end());
+        return;
+    }
+    insertColumns(this->columnCount() + 1, columnCount - this->columnCount());
+}
+
+bool Sheet::contains(int row, int column) const
+{
+    return row >= 1 && row <= m_rowCount && column >= 1 && column <= columnCount();
+}
+
+std::string_view Sheet::cellText(int row, int column) const
+{
+    if (!contains(row, column)) {
+        return {};
+    }
+    const Column& col = m_columns[column - 1];
+    return col.texts.view(col.cells[row - 1]);
+}
+
+void Sheet::setCellText(int row, int column, std::string_view text)
+{
+    if (!contains(row, column)) {
+        return;
+    }
+    Column& col = m_columns[column - 1];
+    TextArena::Handle& handle = col.cells[row - 1];
+    // The text may be a view into this very column, which add() can move.
+    const std::string copy(text);
+    col.texts.release(handle);
+    handle = TextArena::kBlank; // stays valid if add() throws
+    handle = col.texts.add(copy);
+    if (col.texts.wantsCompaction()) {
+        CompactColumn(col);
+    }
+}
+
+void Sheet::clearBlock(int row1, int column1, int row2, int column2)
+{
+    row1 = std::max(row1, 1);
+    column1 = std::max(column1, 1);
+    row2 = std::min(row2, m_rowCount);
+    column2 = std::min(column2, columnCount());
+    for (int c = column1; c <= column2; ++c) {
+        Column& col = m_columns[c - 1];
+        for (int r = row1; r <= row2; ++r) {
+            col.texts.release(col.cells[r - 1]);
+            col.cells[r - 1] = TextArena::kBlank;
+        }
+        if (col.texts.wantsCompaction()) {
+            CompactColumn(col);
+        }
+    }
+}
+
+ColumnSpec& Sheet::column(int column)
+{
+    assert(column >= 1 && column <= columnCount());
+    return m_columns[column - 1].spec;
+}
+
+const ColumnSpec& Sheet::column(int column) const
+{
+    assert(column >= 1 && column <= columnCount());
+    return m_columns[column - 1].spec;
+}
+
+CellKind Sheet::cellKind(int column) const
+{
+    return column >= 1 && column <= columnCount() ? m_columns[column - 1].kind : CellKind::Text;
+}
+
+int Sheet::numberDecimals(int column) const
+{
+    return column >= 1 && column <= columnCount() ? m_columns[column - 1].decimals : 0;
+}
+
+void Sheet::setCellKind(int column, CellKind kind, int decimals)
+{
+    if (column < 1 || column > columnCount()) {
+        return;
+    }
+    Column& col = m_columns[column - 1];
+    col.kind = kind;
+    col.decimals = kind == CellKind::Number ? std::max(decimals, 0) : 0;
+}
+
+std::optional<double> Sheet::cellValue(int row, int column) const
+{
+    if (cellKind(column) != CellKind::Number) {
+        return std::nullopt;
+    }
+    const auto value = ParseNumber(cellText(row, column));
+    if (!value || *value < kMinNumber || *value > kMaxNumber) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Sheet::displayText(int row, int column) const
+{
+    const std::string_view text = cellText(row, column);
+    if (cellValue(row, column)) {
+        return ApplyNumericPicture(text, numberDecimals(column));
+    }
+    return std::string(text);
+}
+
+bool Sheet::acceptsEntry(int column, std::string_view text) const
+{
+    if (cellKind(column) == CellKind::Text || TrimSpaces(text).empty()) {
+        return true;
+    }
+    const auto value = ParseNumber(text);
+    return value && *value >= kMinNumber && *value <= kMaxNumber;
+}
+
+void Sheet::insertRows(int before, int count)
+{
+    if (count <= 0 || before < 1 || before > m_rowCount + 1) {
+        return;
+    }
+    if (count > INT_MAX - m_rowCount) {
+        throw std::length_error("too many sheet rows");
+    }
+    for (Column& column : m_columns) {
+        ReserveRows(column, static_cast<std::size_t>(m_rowCount) + count);
+        column.cells.insert(column.cells.begin() + (before - 1), count, TextArena::kBlank);
+    }
+    m_rowCount += count;
+}
+
+void Sheet::deleteRows(int first, int count)
+{
+    if (first < 1 || first > m_rowCount || count <= 0) {
+        return;
+    }
+    count = std::min(count, m_rowCount - first + 1);
+    for (Column& column : m_columns) {
+        const auto begin = column.cells.begin() + (first - 1);
+        for (auto it = begin; it != begin + count; ++it) {
+            column.texts.release(*it);
+        }
+        column.cells.erase(begin, begin + count);
+        if (column.texts.wantsCompaction()) {
+            CompactColumn(column);
+        }
+    }
+    m_rowCount -= count;
+}
+
+void Sheet::insertColumns(int before, int count)
+{
+    if (count <= 0 || before < 1 || before > columnCount() + 1) {
+        return;
+    }
+    if (count > INT_MAX - columnCount()) {
+        throw std::length_error("too many sheet columns");
+    }
+    Column blank;
+    blank.cells.assign(m_rowCount, TextArena::kBlank);
+    m_columns.insert(m_columns.begin() + (before - 1), count, blank);
+}
+
+void Sheet::deleteColumns(int first, int count)
+{
+    if (first < 1 || first > columnCount() || count <= 0) {
+        return;
+    }
+    count = std::min(count, columnCount() - first + 1);
+    m_columns.erase(m_columns.begin() + (first - 1), m_columns.begin() + (first - 1 + count));
+}
+
+int Sheet::lastRowWithData() const
+{
+    int last = 0;
+    for (const Column& column : m_columns) {
+        for (int r = m_rowCount; r > last; --r) {
+            if (column.cells[r - 1] != TextArena::kBlank) {
+                last = r;
+                break;
+            }
+        }
+    }
+    return last;
+}
+
+int Sheet::lastColumnWithData() const
+{
+    for (int c = columnCount(); c >= 1; --c) {
+        const auto& cells = m_columns[c - 1].cells;
+        if (std::any_of(cells.begin(), cells.end(),
+                        [](TextArena::Handle h) { return h != TextArena::kBlank; })) {
+            return c;
+        }
+    }
+    return 0;
+}
+
+int Sheet::widestTextLength(int column) const
+{
+    std::size_t widest = 0;
+    for (int r = 1; r <= m_rowCount; ++r) {
+        widest = std::max(widest, cellText(r, column).size());
+    }
+    return static_cast<int>(std::min<std::size_t>(widest, INT_MAX));
+}
+
+std::size_t Sheet::allocatedBytes() const
+{
+    std::size_t bytes = m_columns.capacity() * sizeof(Column);
+    for (const Column& column : m_columns) {
+        bytes += column.cells.capacity() * sizeof(TextArena::Handle);
+        bytes += column.texts.allocatedBytes();
+        bytes += StringHeapBytes(column.spec.typeCode) + StringHeapBytes(column.spec.label) +
+                 StringHeapBytes(column.spec.formatCode);
+    }
+    return bytes;
+}
+
+void Sheet::CompactColumn(Column& column)
+{
+    // Built aside, so a failure leaves the column as it was.
+    TextArena fresh;
+    std::vector<TextArena::Handle> cells;
+    cells.reserve(column.cells.size());
+    for (const TextArena::Handle handle : column.cells) {
+        cells.push_back(fresh.add(column.texts.view(handle)));
+    }
+    fresh.shrinkToFit();
+    column.texts = std::move(fresh);
+    column.cells = std::move(cells);
+}
+
+void Sheet::compact()
+{
+    for (Column& column : m_columns) {
+        if (column.texts.garbageBytes() > 0) {
+            CompactColumn(column);
+        } else {
+            column.texts.shrinkToFit();
+        }
+        column.cells.shrink_to_fit();
+    }
+    m_columns.shrink_to_fit();
+}
+
+} // namespace brevol

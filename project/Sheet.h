@@ -1,0 +1,132 @@
+#pragma once
+
+#include "project/ColumnSpec.h"
+#include "project/TextArena.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevol {
+
+// How a column's cells take entries and show their content.
+enum class CellKind
+{
+    Text,  // any text; shown as typed
+    Number // a number within the sheet's limits, shown with the column's decimals
+};
+
+// The data sheet: a rectangle of cell texts with, per column, its ColumnSpec
+// (the type row, the label row and the format attribute) and its cell kind.
+//
+// Rows and columns are numbered from 1, as the sheet shows them. Cells keep
+// their text exactly as typed or imported; an empty text is a blank cell.
+// A number cell whose text is a number within the limits has that number as
+// its value, unrounded; the column's decimals only govern its display.
+//
+// Storage is per column: 4 bytes of handle per row plus each text's bytes and
+// a length byte (TextArena), so a million rows of 8-character values take
+// about 13 bytes a cell. Reads are O(1); editing a cell is amortised O(1);
+// inserting or deleting rows moves 4 bytes per row and column.
+class Sheet
+{
+public:
+    // The values number cells accept: from -99999999999 (11 nines) to
+    // 99999999999999 (14 nines).
+    static constexpr double kMinNumber = -99999999999.0;
+    static constexpr double kMaxNumber = 99999999999999.0;
+
+    Sheet() = default;
+    Sheet(int rowCount, int columnCount);
+
+    int rowCount() const { return m_rowCount; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+
+    // Grows with blank rows or drops rows at the end.
+    void setRowCount(int rowCount);
+    // Grows with blank text columns with an empty ColumnSpec (callers that
+    // want "Col n" labels set them), or drops columns at the end.
+    void setColumnCount(int columnCount);
+
+    // Cell text; empty for blank cells and for positions outside the sheet.
+    // The view is valid until the next change to that column.
+    std::string_view cellText(int row, int column) const;
+    bool isBlank(int row, int column) const { return cellText(row, column).empty(); }
+
+    // Stores a text as given (no check against the cell kind: imports and
+    // loads keep whatever they read). Positions outside the sheet are ignored.
+    void setCellText(int row, int column, std::string_view text);
+
+    // Blanks every cell of rows row1 … row2 and columns column1 … column2
+    // (bounds are clipped to the sheet).
+    void clearBlock(int row1, int column1, int row2, int column2);
+
+    // The column's ColumnSpec (1 … columnCount). Out-of-range columns are a
+    // programming error (asserted).
+    ColumnSpec& column(int column);
+    const ColumnSpec& column(int column) const;
+
+    CellKind cellKind(int column) const;
+    int numberDecimals(int column) const; // 0 for text columns
+    void setCellKind(int column, CellKind kind, int decimals = 0);
+
+    // The value of a number cell: the number its text holds when that lies
+    // within the limits. Nothing for text cells, blank cells and other texts.
+    std::optional<double> cellValue(int row, int column) const;
+
+    // What the cell shows: for a number cell with a value, the value with the
+    // column's decimals (1.5 in a 2-decimal column shows 1.50); else the text.
+    std::string displayText(int row, int column) const;
+
+    // Whether the cell editor takes `text` for this column: a text column
+    // takes anything; a number column takes a blank or a number within the
+    // limits.
+    bool acceptsEntry(int column, std::string_view text) const;
+
+    // Inserts `count` blank rows before row `before` (1 … rowCount + 1).
+    void insertRows(int before, int count);
+    // Deletes `count` rows from row `first` on (clipped to the sheet).
+    void deleteRows(int first, int count);
+    // Inserts `count` blank text columns with empty ColumnSpecs before column
+    // `before` (1 … columnCount + 1); the columns to their right move along
+    // with their specs.
+    void insertColumns(int before, int count);
+    // Deletes `count` columns from column `first` on, with their specs.
+    void deleteColumns(int first, int count);
+
+    // The last row / column that holds any cell text; 0 when none does.
+    int lastRowWithData() const;
+    int lastColumnWithData() const;
+
+    // The length of the longest cell text of a column (0 for a blank column),
+    // for sizing columns to their content.
+    int widestTextLength(int column) const;
+
+    // Heap bytes held by the sheet's cells and column records.
+    std::size_t allocatedBytes() const;
+
+    // Releases spare capacity and garbage left by edits; called after bulk
+    // loads (imports, opening a file) and when trimming.
+    void compact();
+
+private:
+    struct Column
+    {
+        ColumnSpec spec;
+        CellKind kind = CellKind::Text;
+        int decimals = 0;
+        std::vector<TextArena::Handle> cells; // one handle per row
+        TextArena texts;
+    };
+
+    bool contains(int row, int column) const;
+    static void CompactColumn(Column& column);
+    static void ReserveRows(Column& column, std::size_t rows);
+
+    int m_rowCount = 0;
+    std::vector<Column> m_columns;
+};
+
+} // namespace brevol
