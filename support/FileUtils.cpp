@@ -209,7 +209,7 @@ bool Guarded(Operation operation, Prompt* prompt, Attempt attempt, Message messa
         const Fault fault = Classify(errorNumber);
         if (retries <= 3 && RetriesSilently(fault, operation)) {
             // A file in use is often free again a moment later.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
         const auto [text, title] = message(fault, errorNumber);
