@@ -16,12 +16,16 @@ struct WindowRect
     int top = 0;
     int width = 0;
     int height = 0;
+
+    bool operator==(const WindowRect&) const = default;
 };
 
 struct WindowPoint
 {
     int left = 0;
     int top = 0;
+
+    bool operator==(const WindowPoint&) const = default;
 };
 
 // CenterForm without an owner: centred on the screen, never above or left of
