@@ -111,7 +111,9 @@ struct ConversionRules
     bool convertDecimal;
 };
 
-std::optional<SettingValue> Convert(const std::string& element, const ConversionRules& rules)
+// Converts one element by the value type into `out`; false when it does not
+// convert or lies outside the type's range.
+bool Convert(const std::string& element, const ConversionRules& rules, SettingValue& out)
 {
     const int type = rules.valueType;
     const bool real = type == kValueSingle || type == kValueDouble || type == kValuePosition;
@@ -126,15 +128,16 @@ std::optional<SettingValue> Convert(const std::string& element, const Conversion
     case kValueInt32: {
         const auto number = ReadNumber(text);
         if (!number) {
-            return std::nullopt;
+            return false;
         }
         const double rounded = std::nearbyint(*number); // halves to even
         const double limit = type == kValueInt16 ? 32767.0 : 2147483647.0;
         const double lowest = type == kValueInt16 ? -32768.0 : -2147483647.0;
         if (rounded < lowest || rounded > limit) {
-            return std::nullopt;
+            return false;
         }
-        return SettingValue(static_cast<long long>(rounded));
+        out.emplace<long long>(static_cast<long long>(rounded));
+        return true;
     }
     case kValueSingle:
     case kValuePosition:
@@ -142,25 +145,27 @@ std::optional<SettingValue> Convert(const std::string& element, const Conversion
         const auto number = ReadNumber(text);
         const double limit = type == kValueDouble ? 1.79e308 : 3.4e38;
         if (!number || std::fabs(*number) > limit) {
-            return std::nullopt;
+            return false;
         }
-        if (type == kValueDouble) {
-            return SettingValue(*number);
-        }
-        return SettingValue(static_cast<double>(static_cast<float>(*number)));
+        out.emplace<double>(
+            type == kValueDouble ? *number : static_cast<double>(static_cast<float>(*number)));
+        return true;
     }
     case kValueBool: {
         if (const auto number = ReadNumber(text)) {
-            return SettingValue(*number != 0.0);
+            out.emplace<bool>(*number != 0.0);
+            return true;
         }
         const std::string word = Lower(TrimSpaces(text));
         if (word == "true" || word == "false") {
-            return SettingValue(word == "true");
+            out.emplace<bool>(word == "true");
+            return true;
         }
-        return std::nullopt;
+        return false;
     }
     default:
-        return SettingValue(element);
+        out.emplace<std::string>(element);
+        return true;
     }
 }
 
@@ -387,11 +392,9 @@ void ParseSettingValue(const std::string& value, int count, const std::string& d
 
     const ConversionRules rules{valueType, decimalSeparator, convertDecimal};
     for (std::size_t i = 0; i < wanted; ++i) {
-        auto converted = Convert(elements[i], rules);
-        if (!converted) {
-            converted = Convert(defaults[i], rules);
+        if (!Convert(elements[i], rules, target[i]) && !Convert(defaults[i], rules, target[i])) {
+            target[i] = ZeroOf(valueType);
         }
-        target[i] = converted ? *converted : ZeroOf(valueType);
     }
     if (valueType == kValuePosition) {
         ClampToScreen(target, count);
