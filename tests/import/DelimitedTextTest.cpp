@@ -18,6 +18,11 @@ struct SplitCase
     std::string error;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << c.spec << " [" << c.line << "]";
+}
+
 const std::string kIllegalComma = "Illegal delimiter, expecting (,) but got (";
 const std::string kUnterminated = "Unterminated quoted string";
 const std::string kSingleQuotes = "Single quotes not allowed in unquoted string";

@@ -88,6 +88,11 @@ struct FaultCase
     std::string copyReason;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << "errno " << c.errorNumber;
+}
+
 class GuardedFaultTest : public FileUtilsTest, public ::testing::WithParamInterface<FaultCase>
 {
 };

@@ -60,6 +60,11 @@ struct ParseCase
     std::vector<SettingValue> expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << "type " << c.type << " value [" << c.value << "]";
+}
+
 class ParseSettingValueTest : public SettingsTest, public ::testing::WithParamInterface<ParseCase>
 {
 };
@@ -191,6 +196,11 @@ struct RoundTrip
     std::string defaults;
     std::vector<SettingValue> expected;
 };
+
+void PrintTo(const RoundTrip& c, std::ostream* out)
+{
+    *out << "type " << c.type << " value [" << c.written << "]";
+}
 
 class RoundTripTest : public SettingsTest,
                       public ::testing::WithParamInterface<std::tuple<RoundTrip, bool>>
