@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -191,10 +192,24 @@ int RunAndWait(const std::string& commandLine, bool direct)
     }
     argv.push_back(nullptr);
 
+    // The program starts with no blocked signals and the default action for
+    // SIGPIPE, whatever the user interface has arranged for itself.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
     const int started =
-        direct ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-               : ::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ);
+        direct ? ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ)
+               : ::posix_spawn(&pid, "/bin/sh", nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
     if (started != 0) {
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "support/UiHooks.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ TEST_F(RunAndWaitTest, AProgramThatCannotStartReturnsZeroAtOnce)
 TEST_F(RunAndWaitTest, AProgramEndedByASignalReturnsNonZero)
 {
     EXPECT_NE(RunAndWait("sh -c 'kill -9 $$'", true), 0);
+    // A signal the workbench ignores still ends the program as usual.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(RunAndWait("kill -PIPE $$", false), 128 + SIGPIPE);
+    std::signal(SIGPIPE, previous);
 }
 
 TEST_F(RunAndWaitTest, LetsEventsRunAboutEveryQuarterSecondWhileWaiting)
