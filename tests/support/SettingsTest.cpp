@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"32767.6", "7", 1, kValueInt16, {7LL}},
         ParseCase{"1e3", "7", 1, kValueInt16, {1000LL}},
         ParseCase{"0x10", "7", 1, kValueInt16, {7LL}},
+        // A default that is not a number either reads as zero.
+        ParseCase{"abc", "zz", 1, kValueInt16, {0LL}}, ParseCase{"abc", "", 1, kValueBool, {false}},
         // 32-bit integers.
         ParseCase{"2147483647", "0", 1, kValueInt32, {2147483647LL}},
         ParseCase{"-2147483648", "5", 1, kValueInt32, {5LL}},
