@@ -18,6 +18,11 @@ struct SplitCase
     std::string error;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << c.spec << " [" << c.line << "]";
+}
+
 const std::string kIllegalComma = "Illegal delimiter, expecting (,) but got (";
 const std::string kUnterminated = "Unterminated quoted string";
 const std::string kSingleQuotes = "Single quotes not allowed in unquoted string";
@@ -57,7 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"<CSV>", " \"a\",b", {}, kSingleQuotes}, SplitCase{"<CSV>", "\"\"", {""}, ""},
         SplitCase{"<CSV>", "\"\",x", {"", "x"}, ""},
         SplitCase{"::", "a::b", {"a"}, "Illegal delimiter, expecting (::) but got (:)."},
-        SplitCase{";", ";a;", {"", "a", ""}, ""}));
+        SplitCase{";", ";a;", {"", "a", ""}, ""}, SplitCase{"<space>", "\"x,y\",z", {"x,y,z"}, ""},
+        SplitCase{"<SPACE>", " a ", {"", "a", ""}, ""},
+        SplitCase{"<tab>", "a b\t\tc", {"a b", "", "c"}, ""},
+        SplitCase{"<CSV>", "a\tb,c d", {"a\tb", "c d"}, ""},
+        SplitCase{"<CSV>", "x,\"\"\"\"\"\",y", {"x", "", "y"}, ""},
+        SplitCase{"<CSV>", "x,\"a\"\"", {"x", "a"}, kIllegalComma + "\")."},
+        SplitCase{"<tab", "a<tab", {"a"}, "Illegal delimiter, expecting (<tab) but got (<)."}));
 
 TEST(NextCsvFieldTest, LeavesTheRestAtTheDelimiter)
 {
@@ -85,6 +96,32 @@ TEST(NextCsvFieldTest, KeepsADoubledQuoteInsideTheField)
     EXPECT_EQ(NextCsvField(rest, ",", field), "");
     EXPECT_EQ(field, "say \"hi\"");
     EXPECT_EQ(rest, ",x");
+}
+
+TEST(NextCsvFieldTest, ReturnsWhatItGatheredFromAnUnterminatedField)
+{
+    std::string rest = "\"abc";
+    std::string field;
+    EXPECT_EQ(NextCsvField(rest, ",", field), "Unterminated quoted string");
+    EXPECT_EQ(field, "ab");
+
+    rest = "\"";
+    EXPECT_EQ(NextCsvField(rest, ",", field), "Unterminated quoted string");
+    EXPECT_EQ(field, "");
+}
+
+TEST(NextCsvFieldTest, AClosingQuoteFollowedByOneCharacterLeavesThatCharacter)
+{
+    std::string rest = "\"ab\"\"";
+    std::string field;
+    EXPECT_EQ(NextCsvField(rest, ",", field), "");
+    EXPECT_EQ(field, "ab");
+    EXPECT_EQ(rest, "\"");
+
+    rest = "a\"b;c";
+    EXPECT_EQ(NextCsvField(rest, ";", field), "Single quotes not allowed in unquoted string");
+    EXPECT_EQ(field, "");
+    EXPECT_EQ(rest, ";c");
 }
 
 TEST(StripDoubleQuotesTest, RemovesEveryQuote)

@@ -1,0 +1,124 @@
+#include "support/Placement.h"
+
+#include "support/Settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace brevol {
+
+namespace {
+
+// Half of `n`, rounded to the nearest integer with halves to even.
+int HalfToEven(int n)
+{
+    return static_cast<int>(std::nearbyint(static_cast<double>(n) / 2.0));
+}
+
+} // namespace
+
+WindowPoint CenterFormPosition(const WindowRect& window, ScreenSize screen)
+{
+    return {std::max(0, HalfToEven(screen.width - window.width)),
+            std::max(0, HalfToEven(screen.height - window.height))};
+}
+
+WindowPoint CenterFormPosition(const WindowRect& window, const WindowRect& owner, ScreenSize screen)
+{
+    const int d = std::max(0, HalfToEven(owner.height - window.height - 1100));
+    int top = owner.top + d + 700;
+    if (top + window.height > screen.height) {
+        top = screen.height - window.height;
+    }
+    const int e = std::max(0, HalfToEven(owner.width - window.width));
+    int left = owner.left + e;
+    if (left + window.width > screen.width) {
+        left = screen.width - window.width;
+    }
+    // A window larger than the screen, or an owner partly off it, must not
+    // push the title bar out of reach.
+    return {std::max(0, left), std::max(0, top)};
+}
+
+std::optional<WindowPoint> DialogPlacementPosition(int mode, const WindowRect& dialogPixels,
+                                                   const WindowRect* ownerPixels,
+                                                   int screenWidthPixels, int screenHeightPixels,
+                                                   int captionHeight)
+{
+    const int w = dialogPixels.width;
+    const int h = dialogPixels.height;
+    if (mode == kDialogPlaceScreen || (mode == kDialogPlaceOwner && !ownerPixels)) {
+        return WindowPoint{(screenWidthPixels - w) / 2, (screenHeightPixels - h) / 2};
+    }
+    if (mode != kDialogPlaceOwner) {
+        return std::nullopt;
+    }
+    const WindowRect& owner = *ownerPixels;
+    int x = owner.left + (owner.width - w) / 2;
+    x = std::min(std::max(x, 0), screenWidthPixels - w);
+    int y = h < owner.height ? captionHeight + owner.top + (owner.height - h) / 2
+                             : captionHeight + owner.top;
+    y = std::min(std::max(y, 0), screenHeightPixels - h);
+    return WindowPoint{x, y};
+}
+
+WindowRect TwipsToPixels(const WindowRect& twips, int twipsPerPixelX, int twipsPerPixelY)
+{
+    const int tx = std::max(1, twipsPerPixelX);
+    const int ty = std::max(1, twipsPerPixelY);
+    return {twips.left / tx, twips.top / ty, twips.width / tx, twips.height / ty};
+}
+
+std::string WindowStateText(WindowState state)
+{
+    switch (state) {
+    case WindowState::Maximized:
+        return "Maximized";
+    case WindowState::Minimized:
+        return "Minimized";
+    case WindowState::Normal:
+        break;
+    }
+    return "Normal";
+}
+
+RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window)
+{
+    RestoredWindow restored;
+    restored.rect = window;
+
+    std::vector<SettingValue> probe;
+    ReadSetting(section, "Position", "-9999,-9999", "", probe, 2, kValueSingle);
+    if (SettingNumber(probe[0]) != -9999.0 && SettingNumber(probe[1]) != -9999.0) {
+        std::vector<SettingValue> position;
+        ReadSetting(section, "Position", "1000,1000,5505,3600", "", position, 4, kValuePosition);
+        restored.rect = {SettingInt(position[0]), SettingInt(position[1]), SettingInt(position[2]),
+                         SettingInt(position[3])};
+        restored.stored = true;
+    } else {
+        const WindowPoint centred = CenterFormPosition(window, CurrentScreenSize());
+        restored.rect.left = centred.left;
+        restored.rect.top = centred.top;
+    }
+
+    std::vector<SettingValue> state;
+    ReadSetting(section, "WindowState", "0", "", state, 1, kValueText);
+    std::string word = SettingText(state[0]);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    restored.maximized = word == "maximized";
+    return restored;
+}
+
+void SaveWindowPosition(const std::string& section, const WindowRect& rect, WindowState state)
+{
+    WriteSetting(section, "Position",
+                 std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                     std::to_string(rect.width) + "," + std::to_string(rect.height),
+                 "");
+    WriteSetting(section, "WindowState", WindowStateText(state), "");
+}
+
+} // namespace brevol

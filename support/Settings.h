@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace brevol {
+
+// Small named values kept between runs, addressed by section and key, in one
+// of two backends:
+//  - an INI file ("HLV.INI" and the like). A name without a folder lives in
+//    the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+//    Section and key names match without regard to case; values read back
+//    trimmed of blanks and of one pair of enclosing quotes.
+//  - the per-user "registry" branch Software\Halvard Systems\<store>\<section>,
+//    kept in <configuration folder>/Halvard Systems/<store>.ini with the
+//    section as the INI section. Values come back exactly as written.
+// Every failure is silent: reads fall back to the default, a failed write
+// leaves the old value. Writes replace the file atomically under a lock, so
+// two instances writing at once keep each other's keys.
+
+// Store modes.
+inline constexpr int kStoreRegistry = 0;
+inline constexpr int kStoreIniOrRegistry = 1; // INI when a file is named, else registry
+inline constexpr int kStoreIni = -1;          // INI always; no name means the program's own
+
+// Value types: how each element of a value is converted.
+inline constexpr int kValueInt16 = 2;      // -32768 .. 32767, halves round to even
+inline constexpr int kValueInt32 = 3;      // -2147483647 .. 2147483647
+inline constexpr int kValueSingle = 4;     // single-precision real
+inline constexpr int kValueDouble = 5;     // double-precision real
+inline constexpr int kValueText = 8;       // element stays text (so does any unknown code)
+inline constexpr int kValuePosition = 10;  // single-precision, clamped to the screen
+inline constexpr int kValueWholeText = 11; // the whole value unsplit, "~" meaning empty
+inline constexpr int kValueBool = 12;      // non-zero number, "true" or "false"
+
+// One converted element: an integer (types 2, 3), a real (4, 5, 10), a truth
+// value (12) or a text (any other type).
+using SettingValue = std::variant<std::string, long long, double, bool>;
+
+// Convenience views of an element whatever it holds: numbers from text read
+// as "." decimals (0 when not numeric), text of numbers in shortest form.
+double SettingNumber(const SettingValue& value);
+int SettingInt(const SettingValue& value);
+std::string SettingText(const SettingValue& value);
+bool SettingBool(const SettingValue& value);
+
+// Reads section/key and fills target[0 .. count-1] (growing the list to
+// `count` when it is shorter). `defaultValue` is a value text supplying every
+// element the store does not.
+void ReadSetting(const std::string& section, const std::string& key,
+                 const std::string& defaultValue, const std::string& storeFile,
+                 std::vector<SettingValue>& target, int count, int valueType,
+                 int storeMode = kStoreIniOrRegistry, const std::string& listSeparator = ",",
+                 const std::string& decimalSeparator = ".", bool convertDecimal = false);
+
+// ReadSetting on an INI file (mode -1, separator ",", decimal ".", no conversion).
+void ReadIniSetting(const std::string& section, const std::string& key,
+                    const std::string& defaultValue, const std::string& storeFile,
+                    std::vector<SettingValue>& target, int count, int valueType);
+
+// Stores `value` unchanged (elements holding the separator are not quoted).
+// The INI backend writes tabs as "<~~tab~~>" and cuts values longer than
+// 32000 characters at the last list separator within them.
+void WriteSetting(const std::string& section, const std::string& key, const std::string& value,
+                  const std::string& storeFile, int storeMode = kStoreIniOrRegistry,
+                  const std::string& listSeparator = ",");
+
+// The resolved store name for `storeFile` and `storeMode`; turns mode 1 into
+// -1 (a file was named) or 0 (none was). Non-registry names get ".INI" when
+// they have no extension.
+std::string SettingsFileName(const std::string& storeFile, int& storeMode);
+
+// Splits and converts a value text into target[0 .. count-1]; elements the
+// value lacks come from `defaultText`. Type 10 clamps left, top, width and
+// height to the current screen (see UiHooks.h).
+void ParseSettingValue(const std::string& value, int count, const std::string& defaultText,
+                       std::vector<SettingValue>& target, int valueType,
+                       const std::string& listSeparator = ",",
+                       const std::string& decimalSeparator = ".", bool convertDecimal = false);
+
+// Every occurrence of `search` replaced; comparison 0 is exact, 1 ignores
+// case. An empty search text returns the text unchanged.
+std::string ReplaceText(const std::string& text, const std::string& search,
+                        const std::string& replacement, int comparison = 0);
+
+// The text before its first NUL character, or the whole text.
+std::string TrimAtNull(const std::string& text);
+
+// Where the stores live, for callers that show or clean them: the user's
+// configuration folder, and the files behind an INI store name and behind the
+// registry branch of a store.
+std::string SettingsConfigFolder();
+std::string IniStorePath(const std::string& iniFileName);
+std::string RegistryStorePath(const std::string& storeName);
+
+} // namespace brevol

@@ -1,0 +1,386 @@
+#include "support/FileUtils.h"
+
+#include "TestSupport.h"
+#include "support/UiHooks.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace brevol;
+using brevol::test::ReadBytes;
+using brevol::test::ScriptedPrompt;
+using brevol::test::TempFolder;
+using brevol::test::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ClearFileFaults();
+        SetEventPump(nullptr);
+        SetDefaultPrompt(nullptr);
+    }
+    TempFolder m_dir;
+};
+
+// ---- existence -------------------------------------------------------------
+
+TEST_F(FileUtilsTest, OnlyOrdinaryFilesExist)
+{
+    WriteBytes(m_dir / "a.txt", "x");
+    fs::create_directory(m_dir / "folder");
+    int pumps = 0;
+    SetEventPump([&] { ++pumps; });
+    EXPECT_TRUE(FileExists(m_dir / "a.txt"));
+    EXPECT_FALSE(FileExists(m_dir / "folder"));
+    EXPECT_FALSE(FileExists(m_dir / "missing.txt"));
+    EXPECT_FALSE(FileExists(m_dir / "a.txt/below"));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_EQ(pumps, 5);
+}
+
+TEST_F(FileUtilsTest, ExistenceIoFaultsAskRetryOrCancel)
+{
+    WriteBytes(m_dir / "a.txt", "x");
+    const std::string path = m_dir / "a.txt";
+    {
+        InjectFileFault(FileStep::Exists, EIO, 1);
+        ScriptedPrompt prompt({PromptAnswer::Retry});
+        EXPECT_TRUE(FileExists(path, &prompt));
+        ASSERT_EQ(prompt.asked.size(), 1u);
+        EXPECT_EQ(prompt.asked[0].text, "Cannot access the file: " + path);
+        EXPECT_EQ(prompt.asked[0].title, "I/O Error");
+        EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::RetryCancel);
+    }
+    {
+        InjectFileFault(FileStep::Exists, ENOMEDIUM, 1);
+        ScriptedPrompt prompt({PromptAnswer::Cancel});
+        EXPECT_FALSE(FileExists(path, &prompt));
+        ASSERT_EQ(prompt.asked.size(), 1u);
+        EXPECT_EQ(prompt.asked[0].text,
+                  "Cannot access the file: " + path + ".  Insert the diskette and try again.");
+        EXPECT_EQ(prompt.asked[0].title, "Error reading diskette");
+    }
+    {
+        InjectFileFault(FileStep::Exists, EACCES, 1);
+        ScriptedPrompt prompt;
+        EXPECT_FALSE(FileExists(path, &prompt));
+        EXPECT_TRUE(prompt.asked.empty());
+    }
+}
+
+// ---- guarded delete and copy -----------------------------------------------
+
+struct FaultCase
+{
+    int errorNumber;
+    bool deleteRetriesSilently;
+    std::string deleteReason;
+    bool copyRetriesSilently;
+    std::string copyReason;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << "errno " << c.errorNumber;
+}
+
+class GuardedFaultTest : public FileUtilsTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(GuardedFaultTest, DeleteShowsItsReasonAfterTheSilentRetries)
+{
+    const FaultCase& c = GetParam();
+    const std::string path = m_dir / "victim.txt";
+    WriteBytes(path, "keep");
+    InjectFileFault(FileStep::Delete, c.errorNumber);
+    ScriptedPrompt prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
+    DeleteFileIfExists(path, &prompt);
+    // Retry after the first message faults again and asks at once.
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[0].text, "Cannot delete the file: " + path + "\n" + c.deleteReason);
+    EXPECT_EQ(prompt.asked[0].title, "Cannot delete file");
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::RetryCancel);
+    EXPECT_EQ(ReadBytes(path), "keep");
+
+    // Three faults pass unseen where silent retries apply; otherwise each one asks.
+    ClearFileFaults();
+    InjectFileFault(FileStep::Delete, c.errorNumber, 3);
+    ScriptedPrompt retrying(c.deleteRetriesSilently
+                                ? std::deque<PromptAnswer>{}
+                                : std::deque<PromptAnswer>(3, PromptAnswer::Retry));
+    DeleteFileIfExists(path, &retrying);
+    EXPECT_EQ(retrying.asked.size(), c.deleteRetriesSilently ? 0u : 3u);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_P(GuardedFaultTest, CopyShowsItsReasonAsTitleAfterTheSilentRetries)
+{
+    const FaultCase& c = GetParam();
+    const std::string source = m_dir / "source.txt";
+    const std::string destination = m_dir / "dest.txt";
+    WriteBytes(source, "new");
+    WriteBytes(destination, "old");
+    InjectFileFault(FileStep::Copy, c.errorNumber);
+    ScriptedPrompt prompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(source, destination, &prompt));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, "Cannot copy the file: " + source + " to: " + destination);
+    EXPECT_EQ(prompt.asked[0].title, c.copyReason);
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(ReadBytes(destination), "old");
+    EXPECT_EQ(test::EntriesIn(m_dir.path()), 2u);
+
+    ClearFileFaults();
+    InjectFileFault(FileStep::Copy, c.errorNumber, 3);
+    ScriptedPrompt retrying(c.copyRetriesSilently
+                                ? std::deque<PromptAnswer>{}
+                                : std::deque<PromptAnswer>(3, PromptAnswer::Retry));
+    EXPECT_TRUE(CopyFileIfExists(source, destination, &retrying));
+    EXPECT_EQ(retrying.asked.size(), c.copyRetriesSilently ? 0u : 3u);
+    EXPECT_EQ(ReadBytes(destination), "new");
+}
+
+const std::string kPrivileges = "because you do not have sufficient user privileges for this "
+                                "operation, or the file is in use.";
+const std::string kInUse = "because it is currently in use by another person or process.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GuardedFaultTest,
+    ::testing::Values(
+        FaultCase{EACCES, true, kPrivileges, true, "Permission Denied"},
+        FaultCase{EPERM, true, kPrivileges, true, "Permission Denied"},
+        FaultCase{EROFS, false, kInUse, true, "Access error or destination file is read-only."},
+        FaultCase{EBUSY, false, kInUse, true, "Access error or destination file is read-only."},
+        FaultCase{ENOENT, false, "Invalid Path", true, "Invalid Path"},
+        FaultCase{ENOTDIR, false, "Invalid Path", true, "Invalid Path"},
+        FaultCase{ENOSPC, false, "Disk Full", false, "Disk Full"},
+        FaultCase{ENAMETOOLONG, false, "Bad File Name", false, "Bad File Name"},
+        FaultCase{EINVAL, false, "Bad File Name", false, "Bad File Name"},
+        FaultCase{EILSEQ, false, "Illegal File Name", false, "Illegal File Name"},
+        FaultCase{EIO, true, "Disk I/O Error", true, "Disk I/O Error"},
+        FaultCase{ENOMEDIUM, true, "Disk Not Ready", true, "Disk Not Ready"},
+        FaultCase{ENODEV, true, "Disk Not Available", true, "Disk Not Available"},
+        FaultCase{EMFILE, true, "Unspecified Error #" + std::to_string(EMFILE), true,
+                  "Unspecified Error #" + std::to_string(EMFILE)}));
+
+TEST_F(FileUtilsTest, DeletesAndCopiesRealFiles)
+{
+    const std::string source = m_dir / "in.bin";
+    const std::string bytes("line\r\n\0\xff end", 12);
+    WriteBytes(source, bytes);
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    ScriptedPrompt prompt;
+    EXPECT_TRUE(CopyFileIfExists(source, m_dir / "out.bin", &prompt));
+    EXPECT_EQ(ReadBytes(m_dir / "out.bin"), bytes);
+    EXPECT_EQ(fs::status(m_dir / "out.bin").permissions(), fs::status(source).permissions());
+    // Copying a file onto itself keeps it whole.
+    EXPECT_TRUE(CopyFileIfExists(source, source, &prompt));
+    EXPECT_EQ(ReadBytes(source), bytes);
+    // A missing source copies nothing and is no fault.
+    EXPECT_TRUE(CopyFileIfExists(m_dir / "none", m_dir / "none2", &prompt));
+    EXPECT_FALSE(fs::exists(m_dir / "none2"));
+
+    DeleteFileIfExists(m_dir / "out.bin", &prompt);
+    EXPECT_FALSE(fs::exists(m_dir / "out.bin"));
+    DeleteFileIfExists(m_dir / "out.bin", &prompt); // already gone: nothing happens
+    fs::create_directory(m_dir / "folder");
+    DeleteFileIfExists(m_dir / "folder", &prompt); // not a file: left alone
+    EXPECT_TRUE(fs::exists(m_dir / "folder"));
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(FileUtilsTest, ReadOnlyFilesAreNeitherDeletedNorOverwritten)
+{
+    const std::string locked = m_dir / "locked.txt";
+    WriteBytes(locked, "precious");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+
+    ScriptedPrompt deletePrompt({PromptAnswer::Cancel});
+    DeleteFileIfExists(locked, &deletePrompt);
+    ASSERT_EQ(deletePrompt.asked.size(), 1u); // no silent retries for this one
+    EXPECT_EQ(deletePrompt.asked[0].text,
+              "Cannot delete the file: " + locked +
+                  "\nbecause the file is read-only.  Change the file attribute to read/write to "
+                  "continue.");
+    EXPECT_EQ(ReadBytes(locked), "precious");
+
+    WriteBytes(m_dir / "new.txt", "new");
+    ScriptedPrompt copyPrompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "new.txt", locked, &copyPrompt));
+    ASSERT_EQ(copyPrompt.asked.size(), 1u);
+    EXPECT_EQ(copyPrompt.asked[0].title, "Access error or destination file is read-only.");
+    EXPECT_EQ(ReadBytes(locked), "precious");
+}
+
+TEST_F(FileUtilsTest, CopyIntoAMissingFolderFailsWithInvalidPath)
+{
+    WriteBytes(m_dir / "a.txt", "a");
+    ScriptedPrompt prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "a.txt", m_dir / "no/such/b.txt", &prompt));
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[0].title, "Invalid Path");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(FileUtilsTest, AFailedRenameLeavesTheOldDestinationAndNoTemporary)
+{
+    WriteBytes(m_dir / "src", "new contents");
+    WriteBytes(m_dir / "dst", "old contents");
+    InjectFileFault(FileStep::Replace, ENOSPC);
+    ScriptedPrompt prompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "src", m_dir / "dst", &prompt));
+    EXPECT_EQ(prompt.asked.at(0).title, "Disk Full");
+    EXPECT_EQ(ReadBytes(m_dir / "dst"), "old contents");
+    EXPECT_EQ(test::EntriesIn(m_dir.path()), 2u);
+}
+
+TEST_F(FileUtilsTest, WithoutAnyPromptAFaultCancels)
+{
+    WriteBytes(m_dir / "a", "a");
+    InjectFileFault(FileStep::Copy, ENOSPC);
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "a", m_dir / "b"));
+    ScriptedPrompt fallback({PromptAnswer::Cancel});
+    SetDefaultPrompt(&fallback);
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "a", m_dir / "b"));
+    EXPECT_EQ(fallback.asked.size(), 1u);
+}
+
+// ---- names -----------------------------------------------------------------
+
+TEST(FileNameTest, FileNamePartAndStripExtension)
+{
+    struct Case
+    {
+        std::string path;
+        std::string namePart;
+        std::string stripped;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/data/x.bdc", "x.bdc", "/data/x"},
+             {"/data/", "", "/data/"},
+             {"x.bdc", "x.bdc", "x"},
+             {"x", "x", "x"},
+             {"/ver1.2/file", "file", "/ver1.2/file"},
+             {"/data/ name.txt ", "name.txt", "/data/ name"},
+             {"/data/archive.tar.gz", "archive.tar.gz", "/data/archive.tar"},
+             {"C:x.bdc", "C:x.bdc", "C:x"}, // no drive letters here
+         }) {
+        EXPECT_EQ(FileNamePart(c.path), c.namePart) << c.path;
+        EXPECT_EQ(StripExtension(c.path), c.stripped) << c.path;
+    }
+    EXPECT_EQ(ShortPathOf("/a b/c.brv"), "/a b/c.brv");
+}
+
+TEST(TempFileNameTest, CreatesANewEmptyUniqueFile)
+{
+    const std::string a = TempFileName("brvtmp");
+    const std::string b = TempFileName("brvtmp");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fs::path(a).parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(fs::path(a).filename().string().substr(0, 3), "brv");
+    EXPECT_TRUE(fs::is_regular_file(a));
+    EXPECT_EQ(fs::file_size(a), 0u);
+    fs::remove(a);
+    fs::remove(b);
+    const std::string odd = TempFileName("a/");
+    EXPECT_EQ(fs::path(odd).parent_path(), fs::temp_directory_path());
+    fs::remove(odd);
+}
+
+// ---- text comparison and line reading ------------------------------------------
+
+TEST_F(FileUtilsTest, ComparesTextFilesLineByLine)
+{
+    WriteBytes(m_dir / "a", "One\r\nTwo\r\n");
+    WriteBytes(m_dir / "lf", "One\nTwo\n");
+    WriteBytes(m_dir / "upper", "ONE\r\nTWO\r\n");
+    WriteBytes(m_dir / "extra", "One\r\nTwo\r\n\r\n");
+    WriteBytes(m_dir / "short", "One\r\n");
+    WriteBytes(m_dir / "empty", "");
+    WriteBytes(m_dir / "empty2", "");
+    struct Case
+    {
+        std::string first;
+        std::string second;
+        bool exact;
+        bool same;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"missing1", "missing2", true, true},
+             {"a", "missing", true, false},
+             {"missing", "a", true, false},
+             {"a", "a", true, true},
+             {"a", "lf", true, true},
+             {"a", "upper", true, false},
+             {"a", "upper", false, true},
+             {"a", "extra", true, false},
+             {"extra", "a", true, false},
+             {"a", "short", true, false},
+             {"empty", "empty2", true, true},
+             {"empty", "a", true, false},
+         }) {
+        EXPECT_EQ(SameFileContents(m_dir / c.first, m_dir / c.second, c.exact), c.same)
+            << c.first << " vs " << c.second;
+    }
+}
+
+TEST(ReadLineAnyEndingTest, AcceptsEveryLineEnding)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::vector<std::string> lines;
+        bool crLf;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a\rb\rc\r", {"a", "b", "c"}, false},
+             {"a\nb\n", {"a", "b"}, false},
+             {"a\r\nb\r\nc", {"a", "b", "c"}, true},
+             {"a\r\n\r\nb\r\n", {"a", "", "b"}, true},
+             {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}, true},
+             {"", {}, false},
+             {"\n", {""}, false},
+         }) {
+        std::istringstream in(c.bytes);
+        bool crLf = false;
+        std::vector<std::string> lines;
+        std::string line;
+        while (ReadLineAnyEnding(in, line, crLf)) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(crLf, c.crLf);
+    }
+}
+
+TEST(ReadLineAnyEndingTest, TheFlagTurnsTrueAtTheFirstCrLf)
+{
+    std::istringstream in("lone\rpair\r\nnext\r\n");
+    bool crLf = false;
+    std::string line;
+    ASSERT_TRUE(ReadLineAnyEnding(in, line, crLf));
+    EXPECT_EQ(line, "lone");
+    EXPECT_FALSE(crLf);
+    ASSERT_TRUE(ReadLineAnyEnding(in, line, crLf));
+    EXPECT_EQ(line, "pair");
+    EXPECT_TRUE(crLf);
+    ASSERT_TRUE(ReadLineAnyEnding(in, line, crLf));
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(ReadLineAnyEnding(in, line, crLf));
+}
+
+} // namespace

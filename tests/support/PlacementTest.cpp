@@ -1,0 +1,154 @@
+#include "support/Placement.h"
+
+#include "TestSupport.h"
+#include "support/ProgramInfo.h"
+#include "support/Settings.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace brevol;
+
+namespace brevol {
+static std::ostream& operator<<(std::ostream& out, const WindowPoint& p)
+{
+    return out << "(" << p.left << ", " << p.top << ")";
+}
+} // namespace brevol
+
+namespace {
+
+constexpr ScreenSize kScreen{15360, 11520}; // 1024 x 768 pixels
+
+TEST(CenterFormTest, WithoutOwnerCentresOnTheScreen)
+{
+    EXPECT_EQ(CenterFormPosition({0, 0, 5360, 3520}, kScreen), (WindowPoint{5000, 4000}));
+    // Halves go to the even neighbour: 4999.5 -> 5000, 3998.5 -> 3998.
+    EXPECT_EQ(CenterFormPosition({0, 0, 5361, 3523}, kScreen), (WindowPoint{5000, 3998}));
+    // Larger than the screen: the top-left corner.
+    EXPECT_EQ(CenterFormPosition({0, 0, 20000, 15000}, kScreen), (WindowPoint{0, 0}));
+}
+
+TEST(CenterFormTest, OverAnOwner)
+{
+    // d = round((5000 - 2000 - 1100) / 2) = 950, top = 1000 + 950 + 700.
+    EXPECT_EQ(CenterFormPosition({0, 0, 3000, 2000}, {500, 1000, 7000, 5000}, kScreen),
+              (WindowPoint{2500, 2650}));
+    // A window taller than the owner minus 1100 sits 700 below the owner's top...
+    EXPECT_EQ(CenterFormPosition({0, 0, 3000, 4500}, {500, 1000, 7000, 5000}, kScreen),
+              (WindowPoint{2500, 1700}));
+    // ...unless that passes the screen's bottom; wider than the owner: at its left.
+    EXPECT_EQ(CenterFormPosition({0, 0, 8000, 4500}, {500, 8000, 7000, 3000}, kScreen),
+              (WindowPoint{500, 11520 - 4500}));
+    // Pulled back from the right edge; halves to even (d = 0.5 -> 0, e = 2.5 -> 2).
+    EXPECT_EQ(CenterFormPosition({0, 0, 3000, 2000}, {14000, 0, 3005, 3101}, kScreen),
+              (WindowPoint{15360 - 3000, 700}));
+    EXPECT_EQ(CenterFormPosition({0, 0, 3000, 2000}, {0, 0, 3005, 3101}, kScreen),
+              (WindowPoint{2, 700}));
+    // Taller than the screen: the title bar stays reachable.
+    EXPECT_EQ(CenterFormPosition({0, 0, 3000, 12000}, {0, 0, 5000, 5000}, kScreen),
+              (WindowPoint{1000, 0}));
+}
+
+TEST(DialogPlacementTest, ModesAndClamping)
+{
+    const WindowRect dialog{0, 0, 400, 300};
+    const WindowRect owner{100, 50, 600, 500};
+    const WindowRect offLeft{-500, 50, 600, 500};
+    const WindowRect shortOwner{100, 50, 600, 200};
+    const WindowRect nearBottom{100, 600, 600, 500};
+    EXPECT_FALSE(DialogPlacementPosition(kDialogPlaceNone, dialog, &owner, 1024, 768, 22));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceScreen, dialog, &owner, 1024, 768, 22),
+              (WindowPoint{312, 234}));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceOwner, dialog, nullptr, 1025, 769, 22),
+              (WindowPoint{312, 234}));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceOwner, dialog, &owner, 1024, 768, 22),
+              (WindowPoint{200, 22 + 50 + 100}));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceOwner, dialog, &offLeft, 1024, 768, 22),
+              (WindowPoint{0, 172}));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceOwner, dialog, &shortOwner, 1024, 768, 22),
+              (WindowPoint{200, 72}));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceOwner, dialog, &nearBottom, 1024, 768, 22),
+              (WindowPoint{200, 768 - 300}));
+    EXPECT_EQ(*DialogPlacementPosition(kDialogPlaceOwner, dialog, &owner, 500, 768, 22),
+              (WindowPoint{100, 172}));
+    const WindowRect pixels = TwipsToPixels({1500, 761, 9014, 4499}, 15, 15);
+    EXPECT_EQ(pixels.left, 100);
+    EXPECT_EQ(pixels.top, 50);
+    EXPECT_EQ(pixels.width, 600);
+    EXPECT_EQ(pixels.height, 299);
+}
+
+class RestorePositionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+        SetHelpFile("/opt/brevol/Brevol.chm");
+        SetScreenSizeFunction([] { return kScreen; });
+    }
+    void TearDown() override { SetScreenSizeFunction(nullptr); }
+    test::TempFolder m_config;
+};
+
+TEST_F(RestorePositionTest, NothingStoredCentresTheWindowNormal)
+{
+    const RestoredWindow r = RestoreWindowPosition("Main", {7, 7, 5360, 3520});
+    EXPECT_FALSE(r.stored);
+    EXPECT_FALSE(r.maximized);
+    EXPECT_EQ(r.rect.left, 5000);
+    EXPECT_EQ(r.rect.top, 4000);
+    EXPECT_EQ(r.rect.width, 5360);
+    EXPECT_EQ(r.rect.height, 3520);
+}
+
+TEST_F(RestorePositionTest, AProbeOfMinus9999CountsAsNotStored)
+{
+    for (const char* stored : {"-9999,10,100,100", "10,-9999,100,100", "-9999"}) {
+        WriteSetting("Main", "Position", stored, "");
+        EXPECT_FALSE(RestoreWindowPosition("Main", {0, 0, 5360, 3520}).stored) << stored;
+    }
+}
+
+TEST_F(RestorePositionTest, StoredPositionIsClampedAndStateRestored)
+{
+    struct Case
+    {
+        std::string position;
+        std::string state;
+        WindowRect expected;
+        bool maximized;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"200,300,4000,3000", "Normal", {200, 300, 4000, 3000}, false},
+             {"200,300", "maximized", {200, 300, 5505, 3600}, true},
+             {"-50,99999,99999,-5", "Minimized", {0, 11520 - 400, 15360, 0}, false},
+             {"16000,300,4000,3000", "MAXIMIZED", {15360 - 500, 300, 4000, 3000}, true},
+         }) {
+        WriteSetting("ImportFormat", "Position", c.position, "");
+        WriteSetting("ImportFormat", "WindowState", c.state, "");
+        const RestoredWindow r = RestoreWindowPosition("ImportFormat", {0, 0, 100, 100});
+        EXPECT_TRUE(r.stored) << c.position;
+        EXPECT_EQ(r.rect.left, c.expected.left) << c.position;
+        EXPECT_EQ(r.rect.top, c.expected.top) << c.position;
+        EXPECT_EQ(r.rect.width, c.expected.width) << c.position;
+        EXPECT_EQ(r.rect.height, c.expected.height) << c.position;
+        EXPECT_EQ(r.maximized, c.maximized) << c.state;
+    }
+}
+
+TEST_F(RestorePositionTest, SavedPositionReadsBack)
+{
+    SaveWindowPosition("Main", {120, 240, 6000, 4000}, WindowState::Maximized);
+    EXPECT_EQ(test::ReadBytes(m_config / "Halvard Systems/Brevol.ini"),
+              "[Main]\r\nPosition=120,240,6000,4000\r\nWindowState=Maximized\r\n");
+    const RestoredWindow r = RestoreWindowPosition("Main", {0, 0, 1, 1});
+    EXPECT_TRUE(r.stored);
+    EXPECT_TRUE(r.maximized);
+    EXPECT_EQ(r.rect.width, 6000);
+    EXPECT_EQ(WindowStateText(WindowState::Minimized), "Minimized");
+    EXPECT_EQ(WindowStateText(WindowState::Normal), "Normal");
+}
+
+} // namespace
