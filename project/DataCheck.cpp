@@ -476,9 +476,15 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         if (kind != 'A' && kind != 'I' && kind != 'F') {
             continue; // a code of no known kind has no width to exceed
         }
-        const int width = FormatPatterns(code).width;
+        // What FormatValue gives, with the code read once per column.
+        const ValuePatterns patterns = FormatPatterns(code);
+        auto format = [&](std::string_view value) {
+            return kind == 'A' ? ApplyFieldPicture(value, patterns.width)
+                               : ApplyFieldPicture(ApplyNumericPicture(value, patterns.decimals),
+                                                   patterns.width);
+        };
         for (const std::string& value : valuesOf(c)) {
-            if (ExceedsWidth(FormatValue(TrimSpaces(value), code), width)) {
+            if (ExceedsWidth(format(TrimSpaces(value)), patterns.width)) {
                 tooWide.add(labelOf(c));
                 break;
             }

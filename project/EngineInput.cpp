@@ -36,6 +36,8 @@ struct ListColumn
     Role role = Role::Response;
     std::string code; // trimmed; F codes too narrow for their decimals widened
     int width = 0;
+    int decimals = 0;
+    bool numeric = false; // an I or F code, as the check requires
 };
 
 char UpperAscii(char c)
@@ -78,7 +80,11 @@ ListColumn MakeListColumn(const Project& project, int c, Role role)
     column.sheetColumn = c;
     column.role = role;
     column.code = WidenedCode(TrimSpaces(project.column(c).formatCode));
-    column.width = FormatPatterns(column.code).width;
+    const ValuePatterns patterns = FormatPatterns(column.code);
+    column.width = patterns.width;
+    column.decimals = patterns.decimals;
+    const char kind = ParseFormatCode(column.code).kind;
+    column.numeric = kind == 'I' || kind == 'F';
     return column;
 }
 
@@ -200,7 +206,12 @@ bool AppendRow(std::string& out, const Project& project, const std::vector<ListC
             usable = *number >= 0.0 && *number <= 1.0;
         }
         if (usable) {
-            const std::string formatted = FormatValue(text, column.code);
+            // What FormatValue gives, with the code read once per column
+            // rather than once per cell.
+            const std::string formatted =
+                column.numeric
+                    ? ApplyFieldPicture(ApplyNumericPicture(text, column.decimals), column.width)
+                    : FormatValue(text, column.code);
             usable = !ExceedsWidth(formatted, column.width);
             out += formatted;
         }
