@@ -18,7 +18,7 @@ constexpr std::size_t kTitleLength = 80;
 constexpr std::size_t kRowCountField = 10;
 
 #ifdef _WIN32
-constexpr const char* kSeparators = "\\/";
+constexpr const char* kSeparators = "\\/:";
 #else
 constexpr const char* kSeparators = "/";
 #endif
