@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -273,8 +272,10 @@ public:
             }
             return skipOrWrongType();
         case Where::Rows:
-            if (m_rowsRead == INT_MAX) {
-                return fail("too many rows");
+            // Counts read before the rows stop a damaged file early, before
+            // it makes the sheet grow beyond what the file announces.
+            if (m_rowsRead == INT_MAX || (m_rowCount >= 0 && m_rowsRead >= m_rowCount)) {
+                return fail("the file holds more rows than it announces");
             }
             ++m_rowsRead;
             m_cellsInRow = 0;
@@ -454,8 +455,8 @@ private:
 
     bool cell(const std::string& text)
     {
-        if (m_cellsInRow == INT_MAX) {
-            return fail("too many cells in a row");
+        if (m_cellsInRow == INT_MAX || (m_columnCount >= 0 && m_cellsInRow >= m_columnCount)) {
+            return fail("a row holds more cells than there are columns");
         }
         ++m_cellsInRow;
         if (m_cellsInRow > m_sheet.columnCount()) {

@@ -255,6 +255,15 @@ int Sheet::lastColumnWithData() const
     return 0;
 }
 
+int Sheet::widestTextLength(int column) const
+{
+    std::size_t widest = 0;
+    for (int r = 1; r <= m_rowCount; ++r) {
+        widest = std::max(widest, cellText(r, column).size());
+    }
+    return static_cast<int>(std::min<std::size_t>(widest, INT_MAX));
+}
+
 std::size_t Sheet::allocatedBytes() const
 {
     std::size_t bytes = m_columns.capacity() * sizeof(Column);

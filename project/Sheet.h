@@ -100,6 +100,10 @@ public:
     int lastRowWithData() const;
     int lastColumnWithData() const;
 
+    // The length of the longest cell text of a column (0 for a blank column),
+    // for sizing columns to their content.
+    int widestTextLength(int column) const;
+
     // Heap bytes held by the sheet's cells and column records.
     std::size_t allocatedBytes() const;
 

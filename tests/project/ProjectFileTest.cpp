@@ -1,0 +1,432 @@
+#include "project/ProjectFile.h"
+
+#include "project/ProjectOperations.h"
+#include "support/AtomicFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace brevol {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string kFiles = std::string(BREVOL_TEST_DATA) + "/files/";
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class RecordingPrompt : public Prompt
+{
+public:
+    PromptAnswer ask(const std::string& text, const std::string& title, PromptIcon icon,
+                     PromptButtons buttons) override
+    {
+        asked.push_back({text, title, icon, buttons});
+        return PromptAnswer::Ok;
+    }
+    struct Question
+    {
+        std::string text;
+        std::string title;
+        PromptIcon icon;
+        PromptButtons buttons;
+    };
+    std::vector<Question> asked;
+};
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("brevol-projectfile-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        InjectAtomicWriteFault(std::nullopt);
+        fs::remove_all(m_dir);
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    fs::path m_dir;
+};
+
+// A project whose every cell, header and setting is worth keeping, with data
+// in its last row and last column so that trimming keeps its shape.
+Project RichProject()
+{
+    Project project = NewProject();
+    project.sheet.setRowCount(6);
+    project.sheet.setColumnCount(5);
+    const char* types[] = {"R", "R", "C", "F", "X"};
+    const char* labels[] = {"Resp 1", "smoker", "Cov 1", "freq", ""};
+    const char* formats[] = {"I1", "i2", "F8.3", "f5.4", "A12"};
+    for (int c = 1; c <= 5; ++c) {
+        project.column(c) = {types[c - 1], labels[c - 1], formats[c - 1]};
+    }
+    const std::string tricky[] = {"\"quoted\"",
+                                  "back\\slash",
+                                  "caf\xE9 \xFF\x80",
+                                  "line\r\nbreak\ttab",
+                                  std::string("nul\0byte", 8),
+                                  "  padded  "};
+    for (int r = 1; r <= 6; ++r) {
+        project.sheet.setCellText(r, 1, r % 2 ? "1" : "0");
+        project.sheet.setCellText(r, 2, r == 3 ? "" : "1.0");
+        project.sheet.setCellText(r, 3, std::to_string(r * 1.25));
+        project.sheet.setCellText(r, 4, r == 4 ? "abc" : "0.5");
+        project.sheet.setCellText(r, 5, tricky[r - 1]);
+    }
+    project.settings.title = "Survey \"2\" \xE9t\xE9";
+    project.settings.nfac = "2";
+    project.settings.itn = "40";
+    project.settings.factorNames = {"General", "Speed"};
+    ApplyColumnFormats(project, -1);
+    return project;
+}
+
+void ExpectSameContent(const Project& actual, const Project& expected)
+{
+    ASSERT_EQ(actual.rowCount(), expected.rowCount());
+    ASSERT_EQ(actual.columnCount(), expected.columnCount());
+    for (int c = 1; c <= expected.columnCount(); ++c) {
+        EXPECT_EQ(actual.column(c), expected.column(c)) << "column " << c;
+        EXPECT_EQ(actual.sheet.cellKind(c), expected.sheet.cellKind(c)) << "column " << c;
+        EXPECT_EQ(actual.sheet.numberDecimals(c), expected.sheet.numberDecimals(c));
+        for (int r = 1; r <= expected.rowCount(); ++r) {
+            EXPECT_EQ(actual.sheet.cellText(r, c), expected.sheet.cellText(r, c))
+                << "row " << r << " column " << c;
+        }
+    }
+    EXPECT_EQ(actual.settings, expected.settings);
+}
+
+TEST_F(ProjectFileTest, RoundTripKeepsEverything)
+{
+    Project project = RichProject();
+    project.modified = true;
+    std::string error;
+    ASSERT_TRUE(SaveProject(project, path("rich.bdc"), &error)) << error;
+    EXPECT_TRUE(project.modified) << "saving alone does not clear the flag";
+
+    Project reopened = NewProject();
+    reopened.modified = true;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(OpenProjectFile(path("rich.bdc"), reopened, &prompt, &error)) << error;
+    ExpectSameContent(reopened, project);
+    EXPECT_EQ(reopened.fileName, path("rich.bdc"));
+    EXPECT_EQ(reopened.caption, "rich.bdc");
+    EXPECT_FALSE(reopened.modified);
+    EXPECT_TRUE(prompt.asked.empty());
+
+    // Saving the reopened project writes the same bytes again.
+    EXPECT_EQ(SerializeProject(reopened), ReadBytes(path("rich.bdc")));
+}
+
+TEST_F(ProjectFileTest, PacksTheSettingsIntoTheAttributes)
+{
+    Project project = NewProject();
+    project.sheet.setColumnCount(10);
+    project.settings = {"Survey 2", "2", "25", {"F1", "F2"}};
+    const auto json = nlohmann::json::parse(SerializeProject(project));
+    EXPECT_EQ(json["rowHeader"]["format"], "100 Survey 2");
+    EXPECT_EQ(json["rowHeader"]["note"], "25, 2");
+    EXPECT_EQ(json["columns"][0]["note"], "F1");
+    EXPECT_EQ(json["columns"][1]["note"], "F2");
+    EXPECT_EQ(json["columns"][2]["note"], "");
+    EXPECT_EQ(json["columns"].size(), 10u);
+    EXPECT_EQ(json["columns"][9]["label"], "Col 10");
+    EXPECT_EQ(json["rowCount"], 20);
+    EXPECT_EQ(json["rows"].size(), 20u);
+}
+
+TEST_F(ProjectFileTest, WritesTheDocumentedLayout)
+{
+    Project project = NewProject();
+    project.sheet.setRowCount(2);
+    project.sheet.setColumnCount(2);
+    project.column(1) = {"R", "Resp 1", "I1"};
+    project.sheet.setCellText(1, 1, "1");
+    project.sheet.setCellText(2, 2, "x\"y");
+    project.settings.title = "T";
+    EXPECT_EQ(SerializeProject(project),
+              "{\r\n"
+              "  \"fileType\": \"Brevol project\",\r\n"
+              "  \"rowCount\": 2,\r\n"
+              "  \"columnCount\": 2,\r\n"
+              "  \"rowHeader\": {\"format\": \"100 T\", \"note\": \"25, 1\"},\r\n"
+              "  \"columns\": [\r\n"
+              "    {\"type\": \"R\", \"label\": \"Resp 1\", \"format\": \"I1\", \"note\": \"Factor "
+              "1\"},\r\n"
+              "    {\"type\": \"\", \"label\": \"Col 2\", \"format\": \"\", \"note\": \"\"}\r\n"
+              "  ],\r\n"
+              "  \"rows\": [\r\n"
+              "    [\"1\"],\r\n"
+              "    [\"\", \"x\\\"y\"]\r\n"
+              "  ]\r\n"
+              "}\r\n");
+}
+
+TEST_F(ProjectFileTest, MoreFactorsThanColumnsAreCutToTheColumns)
+{
+    Project project = NewProject();
+    project.sheet.setColumnCount(3);
+    project.sheet.setCellText(20, 3, "1");
+    project.settings.nfac = "5";
+    project.settings.factorNames = {"A", "B", "C", "D", "E"};
+    ASSERT_TRUE(SaveProject(project, path("five.bdc")));
+    Project reopened;
+    ASSERT_TRUE(OpenProjectFile(path("five.bdc"), reopened));
+    EXPECT_EQ(reopened.settings.nfac, "3");
+    EXPECT_THAT(reopened.settings.factorNames, ElementsAre("A", "B", "C"));
+}
+
+TEST_F(ProjectFileTest, EmptyItnAndEmptyNfac)
+{
+    Project project = NewProject();
+    project.sheet.setCellText(1, 1, "1");
+    project.settings.itn = "  ";
+    project.settings.nfac = "";
+    ASSERT_TRUE(SaveProject(project, path("empty.bdc")));
+    EXPECT_EQ(project.settings.nfac, "1") << "an empty factor count is stored as 1";
+    const auto json = nlohmann::json::parse(ReadBytes(path("empty.bdc")));
+    EXPECT_EQ(json["rowHeader"]["note"], ", 1");
+    Project reopened;
+    ASSERT_TRUE(OpenProjectFile(path("empty.bdc"), reopened));
+    EXPECT_EQ(reopened.settings.itn, "");
+    EXPECT_EQ(reopened.settings.nfac, "1");
+}
+
+TEST_F(ProjectFileTest, OpeningTrimsAndAppliesFormats)
+{
+    Project project;
+    ASSERT_TRUE(OpenProjectFile(kFiles + "good.bdc", project));
+    EXPECT_EQ(project.rowCount(), 3);
+    EXPECT_EQ(project.columnCount(), 4);
+    EXPECT_EQ(project.settings.title, "Smoking survey");
+    EXPECT_EQ(project.settings.itn, "30");
+    EXPECT_EQ(project.settings.nfac, "2");
+    EXPECT_THAT(project.settings.factorNames, ElementsAre("General", "Speed"));
+    EXPECT_EQ(project.column(2).label, "cough");
+    EXPECT_EQ(project.sheet.cellKind(3), CellKind::Number);
+    EXPECT_EQ(project.sheet.numberDecimals(3), 2);
+    EXPECT_EQ(project.sheet.displayText(1, 3), "34.50");
+    EXPECT_EQ(project.sheet.cellText(1, 3), "34.5");
+    EXPECT_THAT(DistinctColumnValues(project, 3), ElementsAre("", "34.5", "51"));
+
+    // Blank trailing rows and columns go; an "A" column becomes "X".
+    Project padded = NewProject();
+    padded.sheet.setCellText(2, 2, "v");
+    padded.column(2).typeCode = "C";
+    padded.column(2).formatCode = "A3";
+    ASSERT_TRUE(SaveProject(padded, path("padded.bdc")));
+    ASSERT_TRUE(OpenProjectFile(path("padded.bdc"), padded));
+    EXPECT_EQ(padded.rowCount(), 2);
+    EXPECT_EQ(padded.columnCount(), 2);
+    EXPECT_EQ(padded.column(2).typeCode, "X");
+}
+
+TEST_F(ProjectFileTest, NewerVersionWarnsAndStillLoads)
+{
+    EXPECT_EQ(DottedVersion(100), "1.0.0");
+    EXPECT_EQ(DottedVersion(101), "1.0.1");
+    EXPECT_EQ(DottedVersion(1234), "1.2.3.4");
+
+    Project project;
+    RecordingPrompt prompt;
+    std::string warning;
+    ASSERT_TRUE(OpenProjectFile(kFiles + "newer-version.bdc", project, &prompt, nullptr, &warning));
+    const std::string expected = "The file was saved with a newer version of Brevol and so "
+                                 "restoration will be incomplete. Brevol version 1.0.1 or newer "
+                                 "should be used.";
+    EXPECT_EQ(warning, expected);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, expected);
+    EXPECT_EQ(prompt.asked[0].title, "File Format Warning");
+    EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(project.settings.title, "Smoking survey");
+    EXPECT_EQ(project.rowCount(), 3);
+}
+
+TEST_F(ProjectFileTest, OddSettingsAttributesFallBack)
+{
+    struct Case
+    {
+        const char* format;
+        const char* note;
+        const char* title;
+        const char* itn;
+        const char* nfac;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"100 T", "25, 2", "T", "25", "2", false},
+        {"100", "25", "", "25", "1", false}, // no title, no ","
+        {"", "", "", "", "1", false},        // nothing at all
+        {"abc Title", "x, y", "Title", "", "1", false},
+        {"99  Old", "24.6, 1.5", "Old", "25", "2", false},
+        {"200 New", "7, -3", "New", "7", "1", true},
+        {"100 T", "99999, 3", "T", "", "3", false},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json json = nlohmann::json::parse(ReadBytes(kFiles + "good.bdc"));
+        json["rowHeader"]["format"] = c.format;
+        json["rowHeader"]["note"] = c.note;
+        WriteBytes(path("odd.bdc"), json.dump());
+        Project project;
+        std::string warning;
+        ASSERT_TRUE(OpenProjectFile(path("odd.bdc"), project, nullptr, nullptr, &warning))
+            << c.format;
+        EXPECT_EQ(project.settings.title, c.title) << c.format;
+        EXPECT_EQ(project.settings.itn, c.itn) << c.note;
+        EXPECT_EQ(project.settings.nfac, c.nfac) << c.note;
+        EXPECT_EQ(project.settings.factorNames.size(), std::stoul(c.nfac)) << c.note;
+        EXPECT_EQ(!warning.empty(), c.warns) << c.format;
+    }
+}
+
+TEST_F(ProjectFileTest, BadFilesFailCleanlyAndLeaveTheProjectAlone)
+{
+    const char* files[] = {"missing.bdc",           "empty.bdc",
+                           "truncated.bdc",         "not-json.bdc",
+                           "foreign.bdc",           "other-file-type.bdc",
+                           "wrong-field-types.bdc", "wrong-cell-type.bdc",
+                           "huge-row-count.bdc",    "row-count-mismatch.bdc",
+                           "missing-columns.bdc",   "too-many-cells.bdc",
+                           "wide-character.bdc"};
+    for (const char* file : files) {
+        Project project = RichProject();
+        SetFileName(project, "/keep/me.bdc");
+        project.modified = true;
+        const Project before = project;
+        std::string error;
+        RecordingPrompt prompt;
+        EXPECT_FALSE(OpenProjectFile(kFiles + file, project, &prompt, &error)) << file;
+        EXPECT_THAT(error, HasSubstr(file));
+        EXPECT_TRUE(prompt.asked.empty()) << file;
+        ExpectSameContent(project, before);
+        EXPECT_EQ(project.fileName, "/keep/me.bdc");
+        EXPECT_TRUE(project.modified);
+    }
+    Project project;
+    EXPECT_FALSE(OpenProjectFile("", project));
+    std::string error;
+    EXPECT_FALSE(OpenProjectFile(m_dir.string(), project, nullptr, &error)) << "a folder";
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
+{
+    const std::string good = ReadBytes(kFiles + "good.bdc");
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string cases[] = {
+        "[]",
+        "\"Brevol project\"",
+        "{}",
+        replaced("\"rowCount\": 3", "\"rowCount\": -3"),
+        replaced("\"rowCount\": 3", "\"rowCount\": 3.0"),
+        replaced("\"rowCount\": 3", "\"rowCount\": 3000000000"),
+        replaced("\"columnCount\": 4", "\"columnCount\": 5"),
+        replaced("\"columnCount\": 4", "\"columnCount\": 3"),
+        replaced("\"rowCount\": 3", "\"rowCount\": 2"),
+        replaced("\"rowCount\": 3,", "\"rowCount\": 3, \"rowCount\": 3,"),
+        replaced("\"type\": \"R\", ", ""),
+        replaced("\"type\": \"R\"", "\"type\": null"),
+        replaced("\"label\": \"Age\"", "\"label\": [\"Age\"]"),
+        replaced("\"note\": \"30, 2\"", "\"note\": 30"),
+        replaced("{\"format\": \"100 Smoking survey\", ", "{"),
+        replaced("\"rowHeader\": {", "\"rowHeader\": [{") + "]",
+        replaced("[\"0\", \"1\", \"\", \"0.5\"]", "[[\"0\"]]"),
+        replaced("[\"0\", \"1\", \"\", \"0.5\"]", "{\"a\": 1}"),
+        replaced("[\"0\", \"1\", \"\", \"0.5\"]", "\"0\""),
+        replaced("\"columns\": [", "\"columns\": [\"x\", "),
+        good + "{}",
+        std::string(100000, '['),
+        replaced("\"Age\"", "\"\xE9\""), // not UTF-8
+    };
+    for (const std::string& bytes : cases) {
+        Project project;
+        int version = 0;
+        std::string error;
+        EXPECT_FALSE(ParseProject(bytes, project, version, &error)) << bytes.substr(0, 300);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(project.columnCount(), 0);
+    }
+}
+
+TEST_F(ProjectFileTest, UnknownMembersAreSkipped)
+{
+    std::string text = ReadBytes(kFiles + "good.bdc");
+    text.replace(text.find("\"note\": \"General\""), 17,
+                 "\"note\": \"General\", \"colour\": {\"r\": [1, 2]}, \"hidden\": true");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    text.replace(text.find("\"rows\""), 6, "\"extra\": " + deep + ", \"rows\"");
+    Project project;
+    int version = 0;
+    std::string error;
+    ASSERT_TRUE(ParseProject(text, project, version, &error)) << error;
+    EXPECT_EQ(version, 100);
+    EXPECT_EQ(project.settings.factorNames[0], "General");
+    EXPECT_EQ(project.sheet.cellText(3, 3), "51");
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFile)
+{
+    Project project = RichProject();
+    ASSERT_TRUE(SaveProject(project, path("keep.bdc")));
+    const std::string old = ReadBytes(path("keep.bdc"));
+    project.sheet.setCellText(1, 1, "0");
+    project.settings.title = "changed";
+    for (const AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write,
+                                       AtomicWriteStep::Flush, AtomicWriteStep::Rename}) {
+        InjectAtomicWriteFault(step);
+        std::string error;
+        EXPECT_FALSE(SaveProject(project, path("keep.bdc"), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadBytes(path("keep.bdc")), old);
+    }
+    InjectAtomicWriteFault(std::nullopt);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+    EXPECT_FALSE(SaveProject(project, path("no-such-folder/x.bdc")));
+    EXPECT_TRUE(SaveProject(project, path("keep.bdc")));
+    EXPECT_NE(ReadBytes(path("keep.bdc")), old);
+}
+
+TEST(RowNumberColumnWidth, IsDigitsPlusTwoAtLeastFour)
+{
+    EXPECT_EQ(RowNumberColumnWidth(0), 4);
+    EXPECT_EQ(RowNumberColumnWidth(99), 4);
+    EXPECT_EQ(RowNumberColumnWidth(100), 5);
+    EXPECT_EQ(RowNumberColumnWidth(32767), 7);
+}
+
+} // namespace
+} // namespace brevol
