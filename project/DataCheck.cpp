@@ -219,7 +219,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
 
     Report report;
 
-    // 1
+    // Errors, in report order. At least two responses.
     int nResp = 0;
     for (int c = 1; c <= columnCount; ++c) {
         nResp += IsType(typeOf(c), 'R') ? 1 : 0;
@@ -230,7 +230,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         report.error({"At least two Binary Response Variables must be specified."});
     }
 
-    // 2
+    // At least one covariate.
     bool anyCovariate = false;
     for (int c = 1; c <= columnCount; ++c) {
         anyCovariate = anyCovariate || IsType(typeOf(c), 'C');
@@ -239,7 +239,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         report.error({"No Covariates are specified."});
     }
 
-    // 3: one column of frequencies or weights at most; the leftmost stays.
+    // One column of frequencies or weights at most; the leftmost stays.
     int weightColumns = 0;
     for (int c = 1; c <= columnCount; ++c) {
         if (IsType(typeOf(c), 'F') || IsType(typeOf(c), 'W')) {
@@ -254,7 +254,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
                       "Only one of either kind is allowed."});
     }
 
-    // 4
+    // Every column in use needs a format code.
     ColumnList noFormat;
     for (int c = 1; c <= columnCount; ++c) {
         if (typeOf(c).empty() || IsType(typeOf(c), 'X')) {
@@ -272,7 +272,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         noFormat, "The following column is in use and is missing its format specification: ",
         "The following columns are in use and are missing their format specifications: ");
 
-    // 5
+    // Responses need I codes.
     ColumnList notInteger;
     for (int c = 1; c <= columnCount; ++c) {
         const std::string& code = project.column(c).formatCode;
@@ -286,7 +286,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         "The following Binary Response Variable column does not have an Integer Column Format: ",
         "The following Binary Response Variable columns do not have Integer Column Formats: ");
 
-    // 6
+    // Covariates, frequencies and weights need F codes.
     ColumnList notFloating;
     for (int c = 1; c <= columnCount; ++c) {
         const std::string& code = project.column(c).formatCode;
@@ -301,7 +301,8 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
                         "The following column does not have a Floating Point Column Format: ",
                         "The following columns do not have Floating Point Column Formats: ");
 
-    // 7: listed by number, as there is no label to show.
+    // Responses and covariates need labels; listed by number, as there is
+    // no label to show.
     ColumnList noLabel;
     for (int c = 1; c <= columnCount; ++c) {
         if ((IsType(typeOf(c), 'C') || IsType(typeOf(c), 'R')) && labelOf(c).empty()) {
@@ -312,7 +313,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
     report.errorListing(noLabel, "The following column is in use and is missing its label: ",
                         "The following columns are in use and are missing their labels: ");
 
-    // 8, 9
+    // Data rows and Newton cycles.
     if (project.rowCount() <= 0) {
         report.error({"There are no data to analyze."});
     }
@@ -320,7 +321,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         report.error({"There is no entry for the number of Newton Cycles."});
     }
 
-    // 10: a name of spaces counts as labeled.
+    // Factor names; a name of spaces counts as labeled.
     int nLabeled = 0;
     for (const std::string& name : settings.factorNames) {
         nLabeled += name.empty() ? 0 : 1;
@@ -329,7 +330,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         report.error({"There are no labeled Factor Names."});
     }
 
-    // 11
+    // Factors that too few responses leave unusable.
     if (nLabeled >= nResp && nResp <= 1) {
         const std::string labeled = std::to_string(nLabeled);
         if (nResp == 0 && nLabeled == 1) {
@@ -349,12 +350,12 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         }
     }
 
-    // 12
+    // Error total.
     result.errorCount = report.errors();
     report.line(CountOf(report.errors(), "error", "errors"));
     report.line("");
 
-    // 13
+    // Warnings, in report order. Only nResp - 1 factors can be used.
     if (nLabeled >= nResp && nResp >= 2) {
         report.warning(
             {"There are " + std::to_string(nLabeled) + " labeled Factor Names but only " +
@@ -362,7 +363,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
              "   Only the first " + std::to_string(nResp - 1) + " Factors will be used."});
     }
 
-    // 14
+    // Factors asked for but not named.
     const int requested = RequestedFactors(settings);
     if (nLabeled < requested) {
         const int unlabeled = requested - nLabeled;
@@ -372,7 +373,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
                                   " unlabeled Factor Names which will be ignored."});
     }
 
-    // 15
+    // Columns without a type.
     for (int c = 1; c <= columnCount; ++c) {
         if (typeOf(c).empty()) {
             report.warning({"Some columns do not have an identified type and will be skipped."});
@@ -380,7 +381,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         }
     }
 
-    // Rules 16 to 20 look at each column's distinct values, once each.
+    // The value rules below look at each column's distinct values, read once.
     std::map<int, std::vector<std::string>> distinct;
     auto valuesOf = [&](int c) -> const std::vector<std::string>& {
         auto found = distinct.find(c);
@@ -390,7 +391,8 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         return found->second;
     };
 
-    // 16: every response column, also those the error rules rejected.
+    // Response values other than 0, 1 and 9: every response column, also
+    // those the error rules rejected.
     ColumnList unusableResponses;
     for (int c = 1; c <= columnCount; ++c) {
         if (!IsType(typeOf(c), 'R')) {
@@ -409,7 +411,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
                           "The following Binary Response Variable columns contain values other "
                           "than 0, 1 or 9: ");
 
-    // 17
+    // Blank or non-numeric values in the other columns in use.
     ColumnList nonNumeric;
     for (int c = 1; c <= columnCount; ++c) {
         if (!IsType(typeOf(c), 'W') && !IsType(typeOf(c), 'F') && !IsType(typeOf(c), 'C')) {
@@ -426,7 +428,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
                           "The following column in use contains blank or non-numeric entries: ",
                           "The following columns in use contain blank or non-numeric entries: ");
 
-    // 18
+    // Frequencies or weights outside 0 to 1.
     for (int c = 1; c <= columnCount; ++c) {
         if (types[c - 1] != "F" && types[c - 1] != "W") {
             continue;
@@ -445,7 +447,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         break;
     }
 
-    // 19
+    // Weights that do not sum to 1.
     for (int c = 1; c <= columnCount; ++c) {
         if (types[c - 1] != "W") {
             continue;
@@ -465,7 +467,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
         break;
     }
 
-    // 20
+    // Values too wide for their column's code.
     ColumnList tooWide;
     for (int c = 1; c <= columnCount; ++c) {
         if (types[c - 1].empty()) {
@@ -496,7 +498,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
                           "The following columns in use contain values which exceed their "
                           "specified width after formatting: ");
 
-    // 21
+    // Warning total.
     result.warningCount = report.warnings();
     report.line(CountOf(report.warnings(), "warning", "warnings"));
     return std::move(report.text());
