@@ -1,0 +1,202 @@
+#include "app/batch/BatchCommand.h"
+
+#include "import/tokenizer/DelimitedText.h"
+#include "project/DataCheck.h"
+#include "project/EngineInput.h"
+#include "project/NumberText.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectOperations.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace brevol {
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& failure)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        failure = "cannot read " + path + ": it is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        failure = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        failure = "cannot read " + path;
+        return false;
+    }
+    bytes = std::move(content).str();
+    return true;
+}
+
+// The file's lines without their LF or CR LF; a final line break does not
+// start another line.
+std::vector<std::string> SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        if (end > start && bytes[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+const std::string* Element(const std::optional<std::vector<std::string>>& list, int c)
+{
+    if (!list || c > static_cast<int>(list->size())) {
+        return nullptr;
+    }
+    return &(*list)[c - 1];
+}
+
+std::string ProgramDirectory(const BatchArguments& arguments, const std::string& executablePath)
+{
+    if (arguments.programDirectory) {
+        return WithTrailingSeparator(*arguments.programDirectory);
+    }
+    return WithTrailingSeparator(std::filesystem::path(executablePath).parent_path().string());
+}
+
+} // namespace
+
+bool LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err,
+                    std::string& failure)
+{
+    std::string bytes;
+    if (!ReadWholeFile(arguments.csvPath, bytes, failure)) {
+        return false;
+    }
+    const std::vector<std::string> lines = SplitLines(bytes);
+    bytes.clear();
+
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(lines.size());
+    std::size_t columnCount = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SplitResult split = SplitDelimitedLine("<CSV>", lines[k]);
+        if (!split.error.empty()) {
+            err << split.error << " at " << (k + 1) << "\n";
+        }
+        for (std::string& field : split.fields) {
+            field = std::string(TrimSpaces(field));
+        }
+        columnCount = std::max(columnCount, split.fields.size());
+        rows.push_back(std::move(split.fields));
+    }
+
+    Project loaded;
+    loaded.sheet = Sheet(static_cast<int>(rows.size()), static_cast<int>(columnCount));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            loaded.sheet.setCellText(static_cast<int>(r + 1), static_cast<int>(c + 1), rows[r][c]);
+        }
+    }
+    rows.clear();
+
+    for (int c = 1; c <= loaded.columnCount(); ++c) {
+        ColumnSpec& spec = loaded.column(c);
+        const std::string* type = Element(arguments.types, c);
+        const std::string* format = Element(arguments.formats, c);
+        const std::string* label = Element(arguments.labels, c);
+        spec.typeCode = type ? *type : std::string();
+        spec.formatCode = format ? *format : std::string();
+        spec.label = label ? *label : "Col " + std::to_string(c);
+    }
+
+    ModelSettings& settings = loaded.settings;
+    settings.title = arguments.title.value_or("");
+    settings.nfac = arguments.nfac.value_or("1");
+    settings.itn = arguments.itn.value_or("25");
+    const int factors = std::max(0, WholeNumber(settings.nfac).value_or(1));
+    settings.factorNames.clear();
+    for (int i = 1; i <= factors; ++i) {
+        if (arguments.factorNames) {
+            const std::string* name = Element(arguments.factorNames, i);
+            settings.factorNames.push_back(name ? *name : std::string());
+        } else {
+            settings.factorNames.push_back("Factor " + std::to_string(i));
+        }
+    }
+
+    TrimSheetToData(loaded);
+    ApplyColumnFormats(loaded, -1);
+    SetFileName(loaded, ReplaceExtension(arguments.csvPath, ".bdc"));
+    loaded.modified = false;
+    project = std::move(loaded);
+    return true;
+}
+
+int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
+             std::ostream& out, std::ostream& err)
+{
+    const BatchArgumentsParse parse = ParseBatchArguments(args);
+    if (parse.helpRequested) {
+        out << BatchUsageText();
+        return kBatchPassed;
+    }
+    if (!parse.arguments) {
+        err << "brevol-batch: " << parse.mistake << "\n" << BatchUsageText();
+        return kBatchFailure;
+    }
+    const BatchArguments& arguments = *parse.arguments;
+    const std::string programDirectory = ProgramDirectory(arguments, executablePath);
+
+    Project project;
+    std::string failure;
+    if (arguments.csvPath.empty()) {
+        std::string warning;
+        if (!OpenProjectFile(arguments.projectPath, project, nullptr, &failure, &warning)) {
+            err << "brevol-batch: cannot open " << arguments.projectPath << ": " << failure << "\n";
+            return kBatchFailure;
+        }
+        if (!warning.empty()) {
+            err << warning << "\n";
+        }
+    } else if (!LoadCsvProject(arguments, project, err, failure)) {
+        err << "brevol-batch: " << failure << "\n";
+        return kBatchFailure;
+    }
+
+    const bool checkOnly = arguments.command == BatchArguments::Command::Check;
+    const DataCheckResult check = CheckData(project, programDirectory, checkOnly);
+    if (!check.reportWritten) {
+        err << "brevol-batch: " << check.failure << "\n";
+        return kBatchFailure;
+    }
+    if (checkOnly || !check.ok) {
+        out << check.reportPath << "\n";
+        return check.ok ? kBatchPassed : kBatchCheckErrors;
+    }
+
+    const EngineInputResult input = WriteEngineInput(project, check.types, programDirectory);
+    if (!input.ok) {
+        err << "brevol-batch: " << input.failure << "\n";
+        return kBatchFailure;
+    }
+    out << input.path << "\n"
+        << "Data rows written: " << input.rowsWritten << "\n";
+    return kBatchPassed;
+}
+
+} // namespace brevol

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/batch/BatchArguments.h"
+#include "project/Project.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace brevol {
+
+// Exit codes of brevol-batch.
+inline constexpr int kBatchPassed = 0;
+inline constexpr int kBatchCheckErrors = 1;
+inline constexpr int kBatchFailure = 2; // usage mistake or a file fault
+
+// Builds a project from a CSV file as the command line describes it: line k
+// becomes row k (fields split by the "<CSV>" rules and trimmed of spaces),
+// columns take their type, format and label from the lists, the settings from
+// the options, then the project is settled as an opened project file is.
+// Tokenizer errors go to `err` as "<error text> at <k>"; the fields before the
+// error are kept. Returns false with `failure` set when the file cannot be read.
+bool LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err,
+                    std::string& failure);
+
+// Runs brevol-batch with its arguments (without the program name);
+// `executablePath` locates the default program directory.
+int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
+             std::ostream& out, std::ostream& err);
+
+} // namespace brevol

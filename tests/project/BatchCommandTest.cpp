@@ -1,0 +1,273 @@
+// End-to-end tests of brevol-batch: they run the built executable, which
+// lands beside this test program.
+
+#include "CheckTestSupport.h"
+#include "project/ProjectFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
+
+namespace brevol {
+namespace {
+
+using testing::CrLf;
+using testing::ReadBytes;
+using testing::ScratchFolder;
+
+const std::string kData = BREVOL_TEST_DATA "/check/batch/";
+
+std::filesystem::path BinFolder()
+{
+#ifdef _WIN32
+    char buffer[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    return std::filesystem::path(std::string(buffer, length)).parent_path();
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
+
+std::string Quoted(const std::string& arg)
+{
+#ifdef _WIN32
+    return "\"" + arg + "\"";
+#else
+    std::string quoted = "'";
+    for (char c : arg) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+#endif
+}
+
+struct BatchRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class BatchCommandTest : public ::testing::Test
+{
+protected:
+    BatchRun Batch(const std::vector<std::string>& args)
+    {
+        const std::filesystem::path exe = BinFolder() / "brevol-batch";
+        std::string command = Quoted(exe.string());
+        for (const std::string& arg : args) {
+            command += " " + Quoted(arg);
+        }
+        const std::string out = m_logs.file("out.txt");
+        const std::string err = m_logs.file("err.txt");
+        command += " >" + Quoted(out) + " 2>" + Quoted(err);
+        const int status = std::system(command.c_str());
+        BatchRun run;
+#ifdef _WIN32
+        run.exitCode = status;
+#else
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        run.out = ReadBytes(out);
+        run.err = ReadBytes(err);
+        return run;
+    }
+
+    // Copies a fixture into the work folder, where the report will be written.
+    std::string Fixture(const std::string& name)
+    {
+        const std::string copy = m_work.file(name);
+        std::filesystem::copy_file(kData + name, copy);
+        return copy;
+    }
+
+    static std::vector<std::string> SurveyOptions()
+    {
+        return {"--types", "R,R,C,W", "--formats", "I1,I1,F5.1,F6.4", "--labels", "Q1,Q2,Age,Wt"};
+    }
+
+    ScratchFolder m_work;
+    ScratchFolder m_program;
+    ScratchFolder m_logs;
+};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kCleanReport = "There are no errors.\r\n\r\nThere are no warnings.\r\n";
+
+TEST_F(BatchCommandTest, CheckOfACleanCsvExitsZero)
+{
+    const std::string csv = Fixture("survey.csv");
+    const BatchRun run = Batch(Join({"check", "--csv", csv}, SurveyOptions()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, m_work.file("survey.err") + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(m_work.file("survey.err")), kCleanReport);
+}
+
+TEST_F(BatchCommandTest, InputWritesTheEngineFileIntoTheProgramDirectory)
+{
+    const std::string csv = Fixture("survey.csv");
+    const BatchRun run =
+        Batch(Join({"input", "--csv", csv, "--title", "Survey", "--program-dir", m_program.dir()},
+                   SurveyOptions()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, m_program.file("survey.brv") + "\nData rows written: 4\n");
+    EXPECT_EQ(ReadBytes(m_program.file("survey.brv")), ReadBytes(kData + "survey.brv"));
+    EXPECT_EQ(ReadBytes(m_work.file("survey.err")), kCleanReport);
+}
+
+// Line k is row k; a faulty line keeps the fields before the fault; fields
+// are trimmed; columns without a label get "Col n".
+TEST_F(BatchCommandTest, TokenizerErrorIsReportedAndTheLineKept)
+{
+    const std::string csv = Fixture("broken.csv");
+    const BatchRun run =
+        Batch({"check", "--csv", csv, "--types", "R,R,C", "--formats", "I1,I1,F5.1"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "Unterminated quoted string at 2\n");
+    EXPECT_EQ(ReadBytes(m_work.file("broken.err")),
+              CrLf({"There are no errors.", "", "WARNINGS:",
+                    "The following Binary Response Variable column contains values other than "
+                    "0, 1 or 9: Col 2.",
+                    "   Some rows of data will be skipped.",
+                    "The following column in use contains blank or non-numeric entries: Col 3.",
+                    "   Some rows of data will be skipped.", "There are 2 warnings."}));
+}
+
+TEST_F(BatchCommandTest, CheckErrorsExitOneAndInputWritesNothing)
+{
+    const std::string csv = Fixture("survey.csv");
+    const std::vector<std::string> options{"--types", "R,C,C", "--formats",      "I1,F3.0,F5.1",
+                                           "--nfac",  "3",     "--factor-names", "A"};
+    const BatchRun check = Batch(Join({"check", "--csv", csv}, options));
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, m_work.file("survey.err") + "\n");
+    EXPECT_EQ(ReadBytes(m_work.file("survey.err")),
+              CrLf({"ERRORS:", "At least two Binary Response Variables must be specified.",
+                    "There is 1 labeled Factor Name but only 1 Binary Response Variable.",
+                    "   The Factor will not be used.", "There are 2 errors.", "",
+                    "WARNINGS:", "There are 2 unlabeled Factor Names which will be ignored.",
+                    "There is 1 warning."}));
+
+    const BatchRun input =
+        Batch(Join({"input", "--csv", csv, "--program-dir", m_program.dir()}, options));
+    EXPECT_EQ(input.exitCode, 1);
+    EXPECT_EQ(input.out, m_work.file("survey.err") + "\n");
+    EXPECT_TRUE(m_program.entries().empty());
+}
+
+// The project is settled as an opened file: a column without a format code
+// becomes "X" and is skipped rather than reported.
+TEST_F(BatchCommandTest, ColumnsWithoutFormatAreSkipped)
+{
+    const std::string csv = Fixture("survey.csv");
+    const BatchRun run =
+        Batch({"check", "--csv", csv, "--types", "R,R,C,C", "--formats", "I1,I1,F5.1"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadBytes(m_work.file("survey.err")), kCleanReport);
+}
+
+TEST_F(BatchCommandTest, ProjectFileSource)
+{
+    Project project = testing::MakeProject({
+        {"R", "I1", "Q1", {"1", "0"}},
+        {"R", "I1", "Q2", {"0", "1"}},
+        {"C", "F3.1", "Age", {"2", "3"}},
+    });
+    project.settings.title = "Saved";
+    const std::string path = m_work.file("saved.bdc");
+    ASSERT_TRUE(SaveProject(project, path));
+
+    const BatchRun run = Batch({"input", path, "--program-dir", m_program.dir()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(m_program.file("saved.brv")),
+              CrLf({"Saved", "1 2 10 1 1 2 5 25 0 0.0 T 0", "Q1       Q2       ",
+                    "Factor 1 Age      ", "(2I1,F3.1)", "2         ", "102.0", "013.0"}));
+    EXPECT_EQ(ReadBytes(m_work.file("saved.err")), kCleanReport);
+}
+
+TEST_F(BatchCommandTest, UnreadableSourcesFailWithExitTwo)
+{
+    testing::WriteBytes(m_work.file("corrupt.bdc"), "{\"not\": \"a project\"");
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"check", m_work.file("corrupt.bdc")},
+                                               {"check", m_work.file("missing.bdc")},
+                                               {"check", "--csv", m_work.file("missing.csv")},
+                                               {"check", "--csv", m_work.dir()}}) {
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(args.back()), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(BatchCommandTest, WriteFailuresExitTwoNamingThePath)
+{
+    const std::string csv = Fixture("survey.csv");
+    const BatchRun input = Batch(
+        Join({"input", "--csv", csv, "--program-dir", m_program.file("gone")}, SurveyOptions()));
+    EXPECT_EQ(input.exitCode, 2);
+    EXPECT_NE(input.err.find(m_program.file("gone/survey.brv")), std::string::npos) << input.err;
+
+    std::filesystem::remove(m_work.file("survey.err"));
+    std::filesystem::create_directory(m_work.file("survey.err"));
+    const BatchRun check = Batch(Join({"check", "--csv", csv}, SurveyOptions()));
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_EQ(check.out, "");
+    EXPECT_NE(check.err.find(m_work.file("survey.err")), std::string::npos) << check.err;
+}
+
+// Without --program-dir the engine input goes beside the executable.
+TEST_F(BatchCommandTest, ProgramDirectoryDefaultsToTheExecutablesFolder)
+{
+    const std::string name = m_work.path().filename().string();
+    const std::string csv = m_work.file(name + ".csv");
+    std::filesystem::copy_file(kData + "survey.csv", csv);
+    const BatchRun run = Batch(Join({"input", "--csv", csv}, SurveyOptions()));
+    const std::filesystem::path written = BinFolder() / (name + ".brv");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, written.string() + "\nData rows written: 4\n");
+    EXPECT_TRUE(std::filesystem::exists(written));
+    std::filesystem::remove(written);
+}
+
+TEST_F(BatchCommandTest, UsageMistakesExitTwoWithTheUsage)
+{
+    const std::string csv = m_work.file("any.csv");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {},
+             {"run", csv},
+             {"check"},
+             {"check", "--csv"},
+             {"check", "a.bdc", "--csv", csv},
+             {"check", "a.bdc", "b.bdc"},
+             {"check", "a.bdc", "--types", "R"},
+             {"input", "--csv", csv, "--bogus", "1"},
+             {"input", "--csv", csv, "--nfac", "1", "--nfac", "2"},
+             {"input", "--csv", csv, "--program-dir"}}) {
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("brevol-batch: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: brevol-batch check"), std::string::npos) << run.err;
+    }
+    const BatchRun help = Batch({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: brevol-batch check", 0), 0u);
+}
+
+} // namespace
+} // namespace brevol
