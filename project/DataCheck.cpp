@@ -4,6 +4,7 @@
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "support/AtomicFile.h"
+#include "support/BusyPointer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -506,6 +507,7 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
 
 DataCheckResult CheckData(Project& project, const std::string& programDirectory, bool showAlways)
 {
+    const BusyPointer busy;
     if (project.fileName.empty()) {
         SetFileName(project, WithTrailingSeparator(programDirectory) + "Untitled.bdc");
     }
