@@ -27,13 +27,23 @@ bool Injected(AtomicWriteStep step)
     return g_injectedFault && *g_injectedFault == step;
 }
 
-std::string TemporaryNameBeside(const std::string& path)
+bool Fail(std::string* error, const std::string& what, int code)
+{
+    if (error) {
+        *error = what + ": " + std::strerror(code);
+    }
+    return false;
+}
+
+} // namespace
+
+std::string TemporaryPathBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     return path + ".~" + std::to_string(BREVOL_GETPID()) + "-" + std::to_string(counter++);
 }
 
-bool FlushToDisk(std::FILE* file)
+bool FlushFileToDisk(std::FILE* file)
 {
     if (std::fflush(file) != 0) {
         return false;
@@ -45,16 +55,6 @@ bool FlushToDisk(std::FILE* file)
 #endif
 }
 
-bool Fail(std::string* error, const std::string& what, int code)
-{
-    if (error) {
-        *error = what + ": " + std::strerror(code);
-    }
-    return false;
-}
-
-} // namespace
-
 void InjectAtomicWriteFault(std::optional<AtomicWriteStep> step)
 {
     g_injectedFault = step;
@@ -62,7 +62,7 @@ void InjectAtomicWriteFault(std::optional<AtomicWriteStep> step)
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
-    const std::string temp = TemporaryNameBeside(path);
+    const std::string temp = TemporaryPathBeside(path);
     std::FILE* file = Injected(AtomicWriteStep::Create) ? nullptr : std::fopen(temp.c_str(), "wbx");
     if (!file) {
         return Fail(error, "Cannot create " + temp,
@@ -75,7 +75,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
         code = Injected(AtomicWriteStep::Write) ? ENOSPC : errno;
         what = "Cannot write " + temp;
-    } else if (Injected(AtomicWriteStep::Flush) || !FlushToDisk(file)) {
+    } else if (Injected(AtomicWriteStep::Flush) || !FlushFileToDisk(file)) {
         code = Injected(AtomicWriteStep::Flush) ? ENOSPC : errno;
         what = "Cannot write " + temp;
     }

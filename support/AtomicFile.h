@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,14 @@ namespace brevol {
 // `error` (when given) says what went wrong.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr);
+
+// A fresh name for a temporary file in the same folder as `path`, so that the
+// final rename never crosses file systems.
+std::string TemporaryPathBeside(const std::string& path);
+
+// Pushes the stream's buffers and the system's cache to the disk; false (with
+// errno set) when the disk refused them.
+bool FlushFileToDisk(std::FILE* file);
 
 // The steps of an atomic write, for tests that make one of them fail the way
 // a read-only folder, a full disk or a file held open elsewhere would.

@@ -1,10 +1,10 @@
 #include "support/FileUtils.h"
 
+#include "support/AtomicFile.h"
 #include "support/Prompt.h"
 #include "support/UiHooks.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,12 +18,10 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
-#define BREVOL_GETPID _getpid
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#define BREVOL_GETPID getpid
 #endif
 
 namespace brevol {
@@ -230,24 +228,6 @@ int AttemptDelete(const std::string& path)
     return std::remove(path.c_str()) == 0 ? 0 : errno;
 }
 
-std::string TemporaryNameBeside(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    return path + ".~copy-" + std::to_string(BREVOL_GETPID()) + "-" + std::to_string(counter++);
-}
-
-bool FlushToDisk(std::FILE* file)
-{
-    if (std::fflush(file) != 0) {
-        return false;
-    }
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
 // Copies into a temporary file beside the destination, then renames it over
 // the destination; the error number of the first failure, or 0.
 int AttemptCopy(const std::string& source, const std::string& destination)
@@ -259,7 +239,7 @@ int AttemptCopy(const std::string& source, const std::string& destination)
     if (!in) {
         return errno;
     }
-    const std::string temp = TemporaryNameBeside(destination);
+    const std::string temp = TemporaryPathBeside(destination);
     int errorNumber = TakeInjectedFault(FileStep::Copy);
     std::FILE* out = errorNumber ? nullptr : std::fopen(temp.c_str(), "wbx");
     if (!out) {
@@ -281,7 +261,7 @@ int AttemptCopy(const std::string& source, const std::string& destination)
             break;
         }
     }
-    if (errorNumber == 0 && !FlushToDisk(out)) {
+    if (errorNumber == 0 && !FlushFileToDisk(out)) {
         errorNumber = errno ? errno : EIO;
     }
     if (std::fclose(out) != 0 && errorNumber == 0) {
