@@ -10,8 +10,9 @@
 namespace pattern {
 namespace {
 
-// A model with nItem items, nFac factors and one constant covariate
-// (value 1 in every profile), with varied coefficients.
+// A model with nItem items, nFac factors and two covariates, a constant (1 in
+// every profile) and one that changes from profile to profile, with varied
+// coefficients.
 PatternModel MakeModel(int nItem, int nFac, int nProf, bool allPatterns = true)
 {
     PatternModel m;
@@ -99,6 +100,23 @@ TEST(PatternCalculatorTest, FastPathEqualsTheStraightforwardLoopBitForBit)
         ASSERT_EQ(slow.size(), fast.size());
         EXPECT_EQ(std::memcmp(slow.data(), fast.data(), slow.size() * sizeof(double)), 0)
             << nFac << " factors";
+    }
+}
+
+TEST(PatternCalculatorTest, DigitsTwoToNineCountAsOneResponses)
+{
+    PatternModel m = MakeModel(3, 2, 2, false);
+    m.nPat = 4;
+    m.ipat = {1, 0, 1, //
+              2, 0, 9, //
+              0, 1, 1, //
+              0, 5, 7};
+    const std::vector<double> prob = PatternCalculator(m).Fast();
+    for (int k = 0; k < m.nProf; ++k) {
+        const auto at = [&](int p) { return prob[static_cast<std::size_t>(p * m.nProf + k)]; };
+        EXPECT_EQ(at(1), at(0)) << "profile " << k;
+        EXPECT_EQ(at(3), at(2)) << "profile " << k;
+        EXPECT_NE(at(0), at(2)) << "profile " << k;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "pattern/PatternInputError.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,12 @@ struct ErrorCase
     int column;
     std::string message;
 };
+
+// Failure reports and the test list show the case's name, not its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PatternInputErrorTest : public testing::TestWithParam<ErrorCase>
 {
