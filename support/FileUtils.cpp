@@ -84,6 +84,7 @@ Fault Classify(int errorNumber)
     case EROFS:
     case EBUSY:
     case ETXTBSY:
+    case EISDIR: // a folder stands where the copy should go
         return Fault::PathFileAccess;
     case ENOENT:
     case ENOTDIR:
@@ -225,7 +226,12 @@ int AttemptDelete(const std::string& path)
     if (IsReadOnlyFile(path)) {
         return EROFS;
     }
-    return std::remove(path.c_str()) == 0 ? 0 : errno;
+    if (std::remove(path.c_str()) == 0) {
+        return 0;
+    }
+    // Removed by someone else meanwhile, say by hand before the user chose
+    // Retry: what was asked for is done.
+    return errno == ENOENT ? 0 : errno;
 }
 
 // Copies into a temporary file beside the destination, then renames it over

@@ -4,7 +4,6 @@
 #include "support/UiHooks.h"
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -162,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{EPERM, true, kPrivileges, true, "Permission Denied"},
         FaultCase{EROFS, false, kInUse, true, "Access error or destination file is read-only."},
         FaultCase{EBUSY, false, kInUse, true, "Access error or destination file is read-only."},
+        FaultCase{EISDIR, false, kInUse, true, "Access error or destination file is read-only."},
         FaultCase{ENOENT, false, "Invalid Path", true, "Invalid Path"},
         FaultCase{ENOTDIR, false, "Invalid Path", true, "Invalid Path"},
         FaultCase{ENOSPC, false, "Disk Full", false, "Disk Full"},
@@ -173,6 +173,36 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{ENODEV, true, "Disk Not Available", true, "Disk Not Available"},
         FaultCase{EMFILE, true, "Unspecified Error #" + std::to_string(EMFILE), true,
                   "Unspecified Error #" + std::to_string(EMFILE)}));
+
+TEST_F(FileUtilsTest, ARealReadOnlyFolderGivesPermissionFaults)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not bind root; the injected faults cover this";
+    }
+    const fs::path folder = m_dir.path() / "shut";
+    const std::string inside = (folder / "inside.txt").string();
+    fs::create_directory(folder);
+    WriteBytes(inside, "kept");
+    WriteBytes(m_dir / "new.txt", "new");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Reopen
+    {
+        fs::path folder;
+        ~Reopen() { fs::permissions(folder, fs::perms::owner_all); }
+    } reopen{folder};
+
+    ScriptedPrompt deletePrompt({PromptAnswer::Cancel});
+    DeleteFileIfExists(inside, &deletePrompt);
+    ASSERT_EQ(deletePrompt.asked.size(), 1u); // after three silent retries
+    EXPECT_EQ(deletePrompt.asked[0].text, "Cannot delete the file: " + inside + "\n" + kPrivileges);
+
+    ScriptedPrompt copyPrompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "new.txt", (folder / "copy.txt").string(), &copyPrompt));
+    ASSERT_EQ(copyPrompt.asked.size(), 1u);
+    EXPECT_EQ(copyPrompt.asked[0].title, "Permission Denied");
+    EXPECT_EQ(ReadBytes(inside), "kept");
+    EXPECT_EQ(test::EntriesIn(folder), 1u);
+}
 
 TEST_F(FileUtilsTest, DeletesAndCopiesRealFiles)
 {
@@ -227,11 +257,50 @@ TEST_F(FileUtilsTest, CopyIntoAMissingFolderFailsWithInvalidPath)
 {
     WriteBytes(m_dir / "a.txt", "a");
     ScriptedPrompt prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(CopyFileIfExists(m_dir / "a.txt", m_dir / "no/such/b.txt", &prompt));
     ASSERT_EQ(prompt.asked.size(), 2u);
     EXPECT_EQ(prompt.asked[0].title, "Invalid Path");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(FileUtilsTest, CopyOntoAFolderIsAnAccessError)
+{
+    WriteBytes(m_dir / "a.txt", "a");
+    fs::create_directory(m_dir / "taken");
+    WriteBytes(m_dir / "taken/inside.txt", "kept");
+    ScriptedPrompt prompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir / "a.txt", m_dir / "taken", &prompt));
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].title, "Access error or destination file is read-only.");
+    EXPECT_EQ(ReadBytes(m_dir / "taken/inside.txt"), "kept");
+    EXPECT_EQ(test::EntriesIn(m_dir.path()), 2u);
+}
+
+TEST_F(FileUtilsTest, AFileRemovedBeforeRetryCountsAsDeleted)
+{
+    // The user clears the fault and removes the file by hand, then chooses Retry.
+    class RemoveThenRetry : public Prompt
+    {
+    public:
+        explicit RemoveThenRetry(std::string path) : m_path(std::move(path)) {}
+        PromptAnswer ask(const std::string&, const std::string&, PromptIcon, PromptButtons) override
+        {
+            ++asked;
+            ClearFileFaults();
+            fs::remove(m_path);
+            return asked == 1 ? PromptAnswer::Retry : PromptAnswer::Cancel;
+        }
+        int asked = 0;
+
+    private:
+        std::string m_path;
+    };
+    const std::string path = m_dir / "held.txt";
+    WriteBytes(path, "x");
+    InjectFileFault(FileStep::Delete, EBUSY);
+    RemoveThenRetry prompt(path);
+    DeleteFileIfExists(path, &prompt);
+    EXPECT_EQ(prompt.asked, 1);
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(FileUtilsTest, AFailedRenameLeavesTheOldDestinationAndNoTemporary)

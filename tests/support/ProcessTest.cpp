@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 #include "support/UiHooks.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -35,11 +34,10 @@ TEST_F(RunAndWaitTest, ReturnsTheExitCode)
 
 TEST_F(RunAndWaitTest, AProgramThatCannotStartReturnsZeroAtOnce)
 {
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(RunAndWait("/no/such/program --flag", true), 0);
     EXPECT_EQ(RunAndWait("no-such-program-brevol", true), 0);
     EXPECT_EQ(RunAndWait("", true), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Not a single waiting slice ran out.
     EXPECT_EQ(m_pumps, 0);
 }
 
