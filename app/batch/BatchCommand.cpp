@@ -6,6 +6,7 @@
 #include "project/NumberText.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
+#include "support/FileUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,13 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 namespace brevol {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& failure)
+// The file's lines without their ends. A line may end in LF, CR LF or a lone
+// CR, as the text import reads them; a final line end starts no further line.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& failure)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -31,35 +33,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& fai
         failure = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    bool sawCrLf = false;
+    std::string line;
+    while (ReadLineAnyEnding(in, line, sawCrLf)) {
+        lines.push_back(line);
+    }
     if (in.bad()) {
         failure = "cannot read " + path;
         return false;
     }
-    bytes = std::move(content).str();
     return true;
-}
-
-// The file's lines without their LF or CR LF; a final line break does not
-// start another line.
-std::vector<std::string> SplitLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        if (end > start && bytes[end - 1] == '\r') {
-            --end;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = next;
-    }
-    return lines;
 }
 
 const std::string* Element(const std::optional<std::vector<std::string>>& list, int c)
@@ -83,12 +66,10 @@ std::string ProgramDirectory(const BatchArguments& arguments, const std::string&
 bool LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err,
                     std::string& failure)
 {
-    std::string bytes;
-    if (!ReadWholeFile(arguments.csvPath, bytes, failure)) {
+    std::vector<std::string> lines;
+    if (!ReadLines(arguments.csvPath, lines, failure)) {
         return false;
     }
-    const std::vector<std::string> lines = SplitLines(bytes);
-    bytes.clear();
 
     std::vector<std::vector<std::string>> rows;
     rows.reserve(lines.size());

@@ -129,6 +129,20 @@ TEST_F(BatchCommandTest, InputWritesTheEngineFileIntoTheProgramDirectory)
     EXPECT_EQ(ReadBytes(m_work.file("survey.err")), kCleanReport);
 }
 
+// Lines may end in a lone CR, CR LF or LF, even within one file; the final
+// line end starts no empty row.
+TEST_F(BatchCommandTest, EveryLineEndingEndsARow)
+{
+    const std::string csv = Fixture("mixed-endings.csv");
+    const BatchRun run =
+        Batch(Join({"input", "--csv", csv, "--title", "Survey", "--program-dir", m_program.dir()},
+                   SurveyOptions()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, m_program.file("mixed-endings.brv") + "\nData rows written: 4\n");
+    EXPECT_EQ(ReadBytes(m_program.file("mixed-endings.brv")), ReadBytes(kData + "survey.brv"));
+}
+
 // Line k is row k; a faulty line keeps the fields before the fault; fields
 // are trimmed; columns without a label get "Col n".
 TEST_F(BatchCommandTest, TokenizerErrorIsReportedAndTheLineKept)
