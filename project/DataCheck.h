@@ -34,9 +34,10 @@ struct DataCheckResult
 // errors and warnings (8-bit text, CR LF lines) beside the project file, with
 // ".err" in place of its extension. A project without a file name is first
 // named Untitled.bdc in `programDirectory` (SetFileName); nothing else in the
-// project changes. The report replaces an old one atomically.
-//
-// The check itself is quick enough for a window to wrap it in its busy pointer.
+// project changes. The report replaces an old one atomically; when it cannot
+// be written, an old report of that name is removed (it would describe another
+// state of the project) and `failure` names the path. The busy pointer shows
+// while the check runs.
 DataCheckResult CheckData(Project& project, const std::string& programDirectory, bool showAlways);
 
 // The report's text, as CheckData writes it, for a project that already has
