@@ -112,12 +112,15 @@ RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRec
     return restored;
 }
 
+std::string WindowPositionText(const WindowRect& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+           std::to_string(rect.width) + "," + std::to_string(rect.height);
+}
+
 void SaveWindowPosition(const std::string& section, const WindowRect& rect, WindowState state)
 {
-    WriteSetting(section, "Position",
-                 std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-                     std::to_string(rect.width) + "," + std::to_string(rect.height),
-                 "");
+    WriteSetting(section, "Position", WindowPositionText(rect), "");
     WriteSetting(section, "WindowState", WindowStateText(state), "");
 }
 

@@ -77,6 +77,9 @@ struct RestoredWindow
 // centred on the screen. "WindowState" decides maximised or normal.
 RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window);
 
+// "left,top,width,height", as stored under "Position".
+std::string WindowPositionText(const WindowRect& rect);
+
 // Stores "left,top,width,height" under "Position" and the state word under
 // "WindowState" of `section`.
 void SaveWindowPosition(const std::string& section, const WindowRect& rect, WindowState state);

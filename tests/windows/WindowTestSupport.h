@@ -7,7 +7,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <deque>
 #include <string>
 #include <vector>
@@ -47,8 +46,8 @@ public:
     PromptAnswer askWithDefault(const std::string& text, const std::string& title, PromptIcon icon,
                                 PromptButtons buttons, PromptAnswer defaultAnswer) override
     {
-        asked.push_back({QString::fromStdString(text), QString::fromStdString(title), icon,
-                         buttons, defaultAnswer});
+        asked.push_back({QString::fromStdString(text), QString::fromStdString(title), icon, buttons,
+                         defaultAnswer});
         if (m_answers.empty()) {
             return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
         }

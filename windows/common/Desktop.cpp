@@ -1,7 +1,6 @@
 #include "windows/common/Desktop.h"
 
 #include <QDesktopServices>
-
 #include <utility>
 
 namespace brevol {

@@ -1,0 +1,57 @@
+// brevol: the windowed workbench.
+
+#include "windows/frame/MainBas.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt aborts with a terse platform error when there is no display; say what
+// is wrong and how to get a display instead.
+bool HaveDisplay(int argc, char** argv)
+{
+#if defined(__unix__) && !defined(__APPLE__)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0) {
+            return true;
+        }
+    }
+    return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+#else
+    (void)argc;
+    (void)argv;
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!HaveDisplay(argc, argv)) {
+        std::fputs("brevol: no graphical display is available (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set).\n"
+                   "The workbench is a windowed program. On a machine without a desktop, run it "
+                   "on a virtual display:\n"
+                   "    xvfb-run -a bash scripts/run.sh\n"
+                   "or start one yourself:\n"
+                   "    Xvfb :99 -screen 0 1280x800x24 &  DISPLAY=:99 build/bin/brevol\n",
+                   stderr);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brevol"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setOrganizationName(QStringLiteral("Halvard Systems"));
+    brevol::StartWorkbench();
+    return QApplication::exec();
+}

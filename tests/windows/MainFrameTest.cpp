@@ -1,0 +1,270 @@
+#include "WindowTestSupport.h"
+#include "support/Placement.h"
+#include "support/Settings.h"
+#include "windows/common/FileDialogs.h"
+#include "windows/common/FormManipulation.h"
+#include "windows/common/QtUiHooks.h"
+#include "windows/common/SecondInstance.h"
+#include "windows/frame/frmBrevol.h"
+#include "windows/frame/frmData.h"
+#include "windows/viewer/frmTextFileViewer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+using namespace brevol;
+
+namespace {
+
+// A menu as the user sees it: captions with their access keys, "-" for a
+// separator, shortcuts after a tab.
+QStringList Entries(const QMenu* menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isVisible()) {
+            continue;
+        }
+        if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+            continue;
+        }
+        QString entry = action->text();
+        if (!action->shortcut().isEmpty()) {
+            entry += u'\t' + action->shortcut().toString();
+        }
+        entries << entry;
+    }
+    return entries;
+}
+
+QStringList MenuBarTitles(QMainWindow* window)
+{
+    QStringList titles;
+    for (const QAction* action : window->menuBar()->actions()) {
+        titles << action->text();
+    }
+    return titles;
+}
+
+QMenu* MenuBarMenu(QMainWindow* window, const QString& title)
+{
+    for (QAction* action : window->menuBar()->actions()) {
+        if (action->text() == title) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+std::string StoredSetting(const char* key)
+{
+    std::vector<SettingValue> value;
+    ReadSetting("Main", key, "~", "", value, 1, kValueWholeText);
+    return SettingText(value[0]);
+}
+
+} // namespace
+
+class MainFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallUiHooks(); }
+
+    void init()
+    {
+        m_config = std::make_unique<test::TemporaryConfig>();
+        SetSecondInstanceStarter([this](const QString&, const QString& argument) {
+            m_instances << argument;
+            return true;
+        });
+        m_instances.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_frame.data();
+        SetSecondInstanceStarter(nullptr);
+        SetFileDialogRunner(nullptr);
+        m_config.reset();
+    }
+
+    void showsTheFramesOwnMenus()
+    {
+        m_frame = new frmBrevol;
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Brevol"));
+        QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Help"}));
+        QCOMPARE(Entries(MenuBarMenu(m_frame, "&File")),
+                 (QStringList{"&New BDC file\tCtrl+N", "&Open BDC...\tCtrl+O",
+                              "&Import Data File...\tCtrl+I", "-", "E&xit"}));
+        QMenu* help = MenuBarMenu(m_frame, "&Help");
+        QCOMPARE(Entries(help),
+                 (QStringList{"&Contents", "-", "&Getting Started Guide", "-", "Important &Links",
+                              "-", "&Technical Support", "&About Brevol"}));
+        QMenu* links = help->findChild<QMenu*>(QStringLiteral("mnuWeb"));
+        QVERIFY(links);
+        QCOMPARE(Entries(links), (QStringList{"&Orrin Institute", "&Knotwork Programs"}));
+        for (const char* name :
+             {"mnuNew", "mnuOpen", "mnuImport", "mnuExit", "mnuContents", "mnuUserPDF", "mnuWebHLV",
+              "mnuWebHome", "mnuSupport", "mnuAbout"}) {
+            QAction* action = m_frame->findChild<QAction*>(QLatin1String(name));
+            QVERIFY2(action && action->isEnabled(), name);
+        }
+    }
+
+    void firstStartIsCentredAndNormal()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        QVERIFY(!m_frame->isMaximized());
+        const WindowRect rect = FormRectTwips(m_frame);
+        const WindowPoint centred = CenterFormPosition(rect, PrimaryScreenTwips());
+        QVERIFY(std::abs(rect.left - centred.left) <= 2 * TwipsPerPixelX());
+        QVERIFY(std::abs(rect.top - centred.top) <= 2 * TwipsPerPixelY());
+    }
+
+    void restoresTheStoredPositionAndState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("normal") << "Normal" << false;
+        QTest::newRow("maximized") << "Maximized" << true;
+        QTest::newRow("maximized, any case") << "MAXIMIZED" << true;
+        QTest::newRow("minimized opens normal") << "Minimized" << false;
+    }
+
+    void restoresTheStoredPositionAndState()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, maximized);
+        WriteSetting("Main", "Position", "1500,900,7500,6000", "");
+        WriteSetting("Main", "WindowState", state.toStdString(), "");
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        QCOMPARE(m_frame->isMaximized(), maximized);
+        QCOMPARE(m_frame->normalRect(), (WindowRect{1500, 900, 7500, 6000}));
+    }
+
+    void staysAtLeastItsSmallestSize()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        m_frame->resize(50, 40);
+        QCOMPARE(m_frame->width(), TwipsToPixelsX(5000));
+        QCOMPARE(m_frame->height(), TwipsToPixelsY(3000));
+    }
+
+    void storesItsPositionOnResizeAndItsStateOnClose()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        m_frame->move(30, 20);
+        m_frame->resize(600, 400);
+        const std::string normal = "450,300,9000,6000";
+        QCOMPARE(StoredSetting("Position"), normal);
+
+        m_frame->showMaximized();
+        QTRY_VERIFY(m_frame->isMaximized());
+        QVERIFY(m_frame->close());
+        QCOMPARE(StoredSetting("WindowState"), std::string("Maximized"));
+        QCOMPARE(StoredSetting("Position"), normal);
+    }
+
+    void aChildsMenusReplaceTheFramesWhileItIsOpen()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("study.out"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("result\r\n");
+        file.close();
+
+        frmTextFileViewer* viewer = OpenInViewer(path);
+        QVERIFY(viewer);
+        QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Window", "&Help"}));
+        QCOMPARE(MenuBarMenu(m_frame, "&Help"), m_frame->helpMenu());
+        QMenu* window = MenuBarMenu(m_frame, "&Window");
+        emit window->aboutToShow();
+        QCOMPARE(Entries(window), QStringList{"&1 study.out"});
+
+        m_frame->mdiArea()->closeAllSubWindows();
+        QTRY_COMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Help"}));
+    }
+
+    void newOpensAnUntitledDataWindow()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
+        frmData* data = frmData::find();
+        QVERIFY(data);
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Window", "&Help"}));
+    }
+
+    void openWithADataWindowStartsASecondInstance()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
+        bool dialogShown = false;
+        SetFileDialogRunner([&](const FileDialogRequest&) {
+            dialogShown = true;
+            return FileDialogAnswer{};
+        });
+        m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        QVERIFY(!dialogShown);
+        QCOMPARE(m_instances, QStringList{"/o"});
+    }
+
+    void openShowsTheProjectDialogAndReportsUnreadableFiles()
+    {
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("broken.bdc"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a project");
+        file.close();
+        FileDialogRequest asked;
+        SetFileDialogRunner([&](const FileDialogRequest& request) {
+            asked = request;
+            return FileDialogAnswer{path, 1};
+        });
+        test::ScriptedMessages messages;
+        m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        QCOMPARE(asked.title, QStringLiteral("Open BRV Data and Configuration"));
+        QCOMPARE(asked.nameFilters, (QStringList{"BRV files (*.bdc)", "All Files (*)"}));
+        QCOMPARE(asked.placementMode, 2);
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked[0].text, QStringLiteral("Cannot open file."));
+        QCOMPARE(messages.asked[0].title, QStringLiteral("Brevol"));
+        QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
+        QVERIFY(!frmData::find());
+    }
+
+private:
+    std::unique_ptr<test::TemporaryConfig> m_config;
+    QPointer<frmBrevol> m_frame;
+    QStringList m_instances;
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

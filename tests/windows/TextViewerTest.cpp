@@ -1,0 +1,290 @@
+#include "WindowTestSupport.h"
+#include "windows/common/FileDialogs.h"
+#include "windows/common/FormManipulation.h"
+#include "windows/common/QtUiHooks.h"
+#include "windows/frame/frmBrevol.h"
+#include "windows/viewer/frmTextFileViewer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace brevol;
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QPushButton* Button(QWidget* viewer, const char* name)
+{
+    return viewer->findChild<QPushButton*>(QLatin1String(name));
+}
+
+QAction* Action(QWidget* viewer, const char* name)
+{
+    return viewer->findChild<QAction*>(QLatin1String(name));
+}
+
+} // namespace
+
+class TextViewerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallUiHooks(); }
+
+    void init()
+    {
+        m_config = std::make_unique<test::TemporaryConfig>();
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_frame = new frmBrevol;
+        m_frame->show();
+        m_dialogs.clear();
+        m_answers.clear();
+        SetFileDialogRunner([this](const FileDialogRequest& request) {
+            m_dialogs << request;
+            return m_answers.isEmpty() ? FileDialogAnswer{} : m_answers.takeFirst();
+        });
+    }
+
+    void cleanup()
+    {
+        SetFileDialogRunner(nullptr);
+        // Deleting the frame closes nothing, so no question is asked.
+        delete m_frame.data();
+        m_folder.reset();
+        m_config.reset();
+    }
+
+    void showsEngineOutputReadOnly()
+    {
+        const QString out = path("study.out");
+        WriteBytes(out, "  RESULTS\r\n  chi2 = 1.25\r\n");
+        frmTextFileViewer* viewer = OpenInViewer(out);
+        QVERIFY(viewer);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("study.out"));
+        QCOMPARE(viewer->fileName(), out);
+        QCOMPARE(viewer->text(), QStringLiteral("  RESULTS\n  chi2 = 1.25\n"));
+        QVERIFY(viewer->textBox()->isReadOnly());
+        QCOMPARE(viewer->textBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(QFontInfo(viewer->textBox()->font()).fixedPitch());
+        QCOMPARE(Button(viewer, "cmdSave")->text(), QStringLiteral("&Save As..."));
+        QCOMPARE(Button(viewer, "cmdClose")->text(), QStringLiteral("&Close"));
+        QVERIFY(!Action(viewer, "mnuSave")->isVisible());
+        QCOMPARE(Action(viewer, "mnuClose")->text(), QStringLiteral("&Close Output"));
+        QCOMPARE(Action(viewer, "mnuPrint")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+
+    void savesOutputAsACopyAndKeepsItsCaption()
+    {
+        const QString out = path("study.out");
+        WriteBytes(out, "line 1\r\nline 2\r\n");
+        frmTextFileViewer* viewer = OpenInViewer(out);
+        const QString copy = path("copy.txt");
+        m_answers << FileDialogAnswer{copy, 1};
+        Button(viewer, "cmdSave")->click();
+
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs[0].title, QStringLiteral("Save Output Files"));
+        QCOMPARE(m_dialogs[0].fileName, path("study.txt"));
+        QCOMPARE(m_dialogs[0].nameFilters, QStringList{"Output Files (*.txt)"});
+        QCOMPARE(ReadBytes(copy), QByteArray("line 1\r\nline 2\r\n"));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("study.out"));
+        QCOMPARE(viewer->fileName(), out);
+    }
+
+    void aMissingFileOpensNothingAndSaysNothing()
+    {
+        test::ScriptedMessages messages;
+        QVERIFY(!OpenInViewer(path("gone.out")));
+        QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
+        QVERIFY(messages.asked.empty());
+    }
+
+    void aFileThatVanishedShowsWhyInPlaceOfItsText()
+    {
+        frmTextFileViewer viewer;
+        viewer.setFileName(path("gone.out"));
+        QCOMPARE(viewer.text(), QStringLiteral("Unable to read the file ") + path("gone.out"));
+        QVERIFY(viewer.windowTitle().isEmpty());
+        QVERIFY(viewer.fileName().isEmpty());
+    }
+
+    void opensTextFilesForEditing()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "abc\r\n");
+        m_answers << FileDialogAnswer{notes, 1};
+        frmTextFileViewer* viewer = frmTextFileViewer::openTextFile(m_frame);
+        QVERIFY(viewer);
+        QCOMPARE(m_dialogs[0].title, QStringLiteral("Open Text Files"));
+        QCOMPARE(m_dialogs[0].nameFilters, (QStringList{"All Files (*)", "Text Files (*.txt)"}));
+        QCOMPARE(viewer->mode(), frmTextFileViewer::Mode::Text);
+        QVERIFY(!viewer->textBox()->isReadOnly());
+        QCOMPARE(Button(viewer, "cmdSave")->text(), QStringLiteral("&Save"));
+        QVERIFY(Action(viewer, "mnuSave")->isVisible());
+        QCOMPARE(Action(viewer, "mnuClose")->text(), QStringLiteral("&Close"));
+    }
+
+    void closeIgnoresChangesOfLetterCaseOnly()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "abc\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        viewer->textBox()->setPlainText(QStringLiteral("ABC\n"));
+        test::ScriptedMessages messages;
+        QPointer<frmTextFileViewer> alive(viewer);
+        Button(viewer, "cmdClose")->click();
+        QVERIFY(messages.asked.empty());
+        QTRY_VERIFY(!alive);
+        QVERIFY(!QFile::exists(notes + ".tmp"));
+        QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
+    }
+
+    void closeAsksToSaveAnAddedLine()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "abc\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        viewer->textBox()->setPlainText(QStringLiteral("abc\nmore\n"));
+        test::ScriptedMessages messages({PromptAnswer::Yes});
+        m_answers << FileDialogAnswer{path("kept.txt"), 1};
+        QPointer<frmTextFileViewer> alive(viewer);
+        Action(viewer, "mnuClose")->trigger();
+
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked[0].title, QStringLiteral("File Not Saved"));
+        QCOMPARE(messages.asked[0].text,
+                 QStringLiteral("Changes to the file ") + notes +
+                     QStringLiteral(" haven't been saved. Would you like to save it before "
+                                    "closing?"));
+        QCOMPARE(messages.asked[0].icon, PromptIcon::Question);
+        QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNo);
+        QCOMPARE(m_dialogs.size(), 2); // the open, then Save As
+        QCOMPARE(m_dialogs[1].title, QStringLiteral("Save Text Files"));
+        QCOMPARE(ReadBytes(path("kept.txt")), QByteArray("abc\r\nmore\r\n"));
+        QVERIFY(!QFile::exists(notes + ".tmp"));
+        QTRY_VERIFY(!alive);
+    }
+
+    void saveWritesTextModeInPlaceWithoutAsking()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "one\ntwo\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        viewer->textBox()->setPlainText(QStringLiteral("one\ntwo\nthree"));
+        test::ScriptedMessages messages;
+        Button(viewer, "cmdSave")->click();
+        QVERIFY(messages.asked.empty());
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(ReadBytes(notes), QByteArray("one\r\ntwo\r\nthree"));
+    }
+
+    void saveAsOverAnotherFileAsksFirst()
+    {
+        const QString notes = path("notes.txt");
+        const QString other = path("other.txt");
+        WriteBytes(notes, "mine\r\n");
+        WriteBytes(other, "theirs\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        viewer->textBox()->setPlainText(QStringLiteral("changed\n"));
+
+        test::ScriptedMessages messages({PromptAnswer::No});
+        m_answers << FileDialogAnswer{other, 1};
+        QVERIFY(!viewer->saveAs());
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked[0].title, QStringLiteral("Overwrite Warning"));
+        QCOMPARE(messages.asked[0].text,
+                 QStringLiteral("The file ") + other +
+                     QStringLiteral(" already exists. Are you sure you want to overwrite it?"));
+        QCOMPARE(messages.asked[0].defaultAnswer, PromptAnswer::No);
+        QCOMPARE(ReadBytes(notes), QByteArray("mine\r\n"));
+        QCOMPARE(ReadBytes(other), QByteArray("theirs\r\n"));
+
+        messages.answer(PromptAnswer::Yes);
+        m_answers << FileDialogAnswer{other, 1};
+        QVERIFY(viewer->saveAs());
+        QCOMPARE(ReadBytes(other), QByteArray("changed\r\n"));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("other.txt"));
+    }
+
+    void keepsTheBytesOfAnotherCodePage()
+    {
+        const QString notes = path("latin1.txt");
+        WriteBytes(notes, "caf\xe9\r\nna\xefve\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        QCOMPARE(viewer->text(), QString::fromLatin1("caf\xe9\nna\xefve\n"));
+        QVERIFY(viewer->save());
+        QCOMPARE(ReadBytes(notes), QByteArray("caf\xe9\r\nna\xefve\r\n"));
+    }
+
+    void theCloseBoxAsksBeforeDroppingEdits()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "abc\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        QTest::keyClicks(viewer->textBox(), "x");
+        QMdiSubWindow* window = m_frame->mdiArea()->subWindowList().constFirst();
+
+        test::ScriptedMessages messages({PromptAnswer::Cancel});
+        QVERIFY(!window->close());
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
+
+        messages.answer(PromptAnswer::No);
+        QVERIFY(window->close());
+        QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
+    }
+
+    void neverNarrowerThanTwoAndAHalfButtons()
+    {
+        const QString out = path("study.out");
+        WriteBytes(out, "x\r\n");
+        frmTextFileViewer* viewer = OpenInViewer(out);
+        QMdiSubWindow* window = m_frame->mdiArea()->subWindowList().constFirst();
+        window->resize(40, 300);
+        QCOMPARE(viewer->width(), TwipsToPixelsX(1125) * 5 / 2);
+        QPushButton* save = Button(viewer, "cmdSave");
+        QCOMPARE(save->geometry().bottom() + 1, viewer->height() - TwipsToPixelsY(60));
+        QCOMPARE(viewer->textBox()->x(), TwipsToPixelsX(120));
+        QCOMPARE(viewer->textBox()->width(), viewer->width() - 2 * TwipsToPixelsX(120));
+    }
+
+private:
+    QString path(const char* name) const { return m_folder->filePath(QLatin1String(name)); }
+
+    frmTextFileViewer* openForEditing(const QString& file)
+    {
+        m_answers << FileDialogAnswer{file, 1};
+        return frmTextFileViewer::openTextFile(m_frame);
+    }
+
+    std::unique_ptr<test::TemporaryConfig> m_config;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QPointer<frmBrevol> m_frame;
+    QList<FileDialogRequest> m_dialogs;
+    QList<FileDialogAnswer> m_answers;
+};
+
+QTEST_MAIN(TextViewerTest)
+#include "TextViewerTest.moc"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace brevol {
+
+// The workbench's open and save dialogs: the remembered folder, titles,
+// "description|pattern" filters, the save dialog's extension rule and its
+// overwrite question come from the core (support/FileDialogRules.h); this
+// layer shows the dialog and places it. Both return an empty text for every
+// way of not choosing a file.
+
+// What a dialog is asked to show, and what it answered.
+struct FileDialogRequest
+{
+    bool save = false;
+    QString title;
+    QString folder;
+    QString fileName;        // initial name, may be empty
+    QStringList nameFilters; // in Qt's "Description (*.x *.y)" form
+    int filterIndex = 1;     // counts from 1
+    int placementMode = 0;
+    QWidget* owner = nullptr;
+};
+struct FileDialogAnswer
+{
+    QString path; // empty when cancelled
+    int filterIndex = 1;
+};
+
+// Test seam: answers dialogs in place of a real QFileDialog. Empty function
+// restores the real dialog.
+void SetFileDialogRunner(std::function<FileDialogAnswer(const FileDialogRequest&)> runner);
+
+// "Text Files (*.txt)|*.txt|All Files (*.*)|*.*" in Qt's form. "*.*" means
+// every file, so it becomes "*" (a name without a dot has no extension here).
+QStringList QtNameFilters(const QString& filter);
+
+QString ShowOpenDialog(const QString& kindText, const QString& extension,
+                       const QString& defaultName, const QString& filter, int placementMode,
+                       QWidget* owner);
+
+// `initialFolder` empty: start in the remembered folder and remember the
+// chosen one. With `confirmOverwrite`, an existing file is asked about (Yes
+// deletes it, No shows the dialog again, Cancel gives up).
+QString ShowSaveDialog(const QString& kindText, const QString& extension,
+                       const QString& defaultName, bool confirmOverwrite, const QString& titleVerb,
+                       const QString& filter, int placementMode, QWidget* owner,
+                       const QString& initialFolder = QString());
+
+} // namespace brevol

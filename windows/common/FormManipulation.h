@@ -1,0 +1,45 @@
+#pragma once
+
+#include "support/Placement.h"
+
+#include <Qt>
+
+class QWidget;
+
+namespace brevol {
+
+// Window placement on real windows. Settings and the placement arithmetic
+// work in twips (1440 per inch); these helpers convert from and to the
+// pixels of the primary screen.
+
+int TwipsPerPixelX();
+int TwipsPerPixelY();
+int TwipsToPixelsX(int twips);
+int TwipsToPixelsY(int twips);
+
+// The primary screen's size in twips; InstallUiHooks hands it to the core.
+ScreenSize PrimaryScreenTwips();
+
+// A top-level window's frame position and client size, in twips: what a
+// restore puts back with move() and resize().
+WindowRect FormRectTwips(const QWidget* window);
+void SetFormRectTwips(QWidget* window, const WindowRect& rect);
+
+// Centres `window` on the screen, or over `owner` by the workbench's rule (a
+// little below the owner's top, so the owner's caption and menu stay in sight).
+void CenterForm(QWidget* window, QWidget* owner = nullptr);
+
+// Lets a window without a title bar be dragged by any point: call it from a
+// mouse-press handler.
+void DragForm(QWidget* window, Qt::MouseButton button);
+
+// Moves a file dialog once as it opens: 0 leaves it, 1 centres it on the
+// screen, 2 centres it over `owner` (on the screen without one).
+void PlaceDialogOnShow(QWidget* dialog, int mode, QWidget* owner);
+
+// Puts a window where it was last time (section / "Position" and
+// "WindowState"), or centres it on the screen the first time. Returns the
+// rule's outcome so the caller can show the window maximised.
+RestoredWindow RestoreFormPosition(QWidget* window, const std::string& section);
+
+} // namespace brevol

@@ -1,0 +1,59 @@
+#include "windows/common/MenuHelpKey.h"
+
+#include "windows/help/HelpCommands.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace brevol {
+
+namespace {
+constexpr const char* kTopicProperty = "brevolHelpTopic";
+}
+
+void SetHelpTopic(QAction* action, int topic)
+{
+    action->setProperty(kTopicProperty, topic);
+}
+
+int HelpTopicOf(const QAction* action)
+{
+    return action ? action->property(kTopicProperty).toInt() : 0;
+}
+
+MenuHelpKey::MenuHelpKey(QObject* parent) : QObject(parent) {}
+
+void MenuHelpKey::watch(QMenu* menu)
+{
+    menu->installEventFilter(this);
+}
+
+bool MenuHelpKey::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) {
+        return false;
+    }
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu) {
+        return false;
+    }
+    int topic = HelpTopicOf(menu->activeAction());
+    if (topic == 0) {
+        topic = HelpTopicOf(menu->menuAction());
+    }
+    if (topic == 0) {
+        return false;
+    }
+    QWidget* owner = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+    // Close the menus first, so the help window comes up in front of the frame.
+    for (QWidget* open = menu; open; open = open->parentWidget()) {
+        if (auto* popup = qobject_cast<QMenu*>(open)) {
+            popup->close();
+        }
+    }
+    ShowHelpTopic(topic, owner);
+    return true;
+}
+
+} // namespace brevol

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+
+namespace brevol {
+
+// F1 on a highlighted menu item opens that item's help topic, or the menu's
+// own topic when no item is highlighted. Topics are set with SetHelpTopic.
+class MenuHelpKey : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MenuHelpKey(QObject* parent = nullptr);
+
+    // Watches `menu` (and nothing else) for F1.
+    void watch(QMenu* menu);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+void SetHelpTopic(QAction* action, int topic);
+int HelpTopicOf(const QAction* action); // 0 when none
+
+} // namespace brevol

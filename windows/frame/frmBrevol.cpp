@@ -1,0 +1,338 @@
+#include "windows/frame/frmBrevol.h"
+
+#include "project/ProjectFile.h"
+#include "project/ProjectOperations.h"
+#include "support/Placement.h"
+#include "support/Settings.h"
+#include "windows/common/FileDialogs.h"
+#include "windows/common/FormManipulation.h"
+#include "windows/common/MenuHelpKey.h"
+#include "windows/common/MessageBoxes.h"
+#include "windows/common/SecondInstance.h"
+#include "windows/frame/MdiChild.h"
+#include "windows/frame/frmData.h"
+#include "windows/help/HelpCommands.h"
+#include "windows/viewer/frmTextFileViewer.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace brevol {
+
+namespace {
+
+frmBrevol* g_mainFrame = nullptr;
+
+// The frame never gets smaller than this in its normal state.
+constexpr int kMinimumWidthTwips = 5000;
+constexpr int kMinimumHeightTwips = 3000;
+
+QAction* MakeAction(QObject* parent, const char* objectName, const QString& caption,
+                    int helpTopic = 0, const QKeySequence& shortcut = {})
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QLatin1String(objectName));
+    action->setShortcut(shortcut);
+    if (helpTopic != 0) {
+        SetHelpTopic(action, helpTopic);
+    }
+    return action;
+}
+
+} // namespace
+
+frmBrevol::frmBrevol(QWidget* parent) : QMainWindow(parent)
+{
+    g_mainFrame = this;
+    setObjectName(QStringLiteral("frmBrevol"));
+    setWindowTitle(tr("Brevol"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmBrevol::updateMenus);
+
+    m_helpKey = new MenuHelpKey(this);
+    createActions();
+    createMenus();
+    updateMenus();
+    readSettings();
+}
+
+frmBrevol::~frmBrevol()
+{
+    // Children closing with the frame must not rebuild its menus.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    if (g_mainFrame == this) {
+        g_mainFrame = nullptr;
+    }
+}
+
+frmBrevol* frmBrevol::instance()
+{
+    return g_mainFrame;
+}
+
+void frmBrevol::createActions()
+{
+    m_mnuNew = MakeAction(this, "mnuNew", tr("&New BDC file"), 1100, QKeySequence(tr("Ctrl+N")));
+    connect(m_mnuNew, &QAction::triggered, this, &frmBrevol::newDataWindow);
+    m_mnuOpen = MakeAction(this, "mnuOpen", tr("&Open BDC..."), 1200, QKeySequence(tr("Ctrl+O")));
+    connect(m_mnuOpen, &QAction::triggered, this, &frmBrevol::openProject);
+    m_mnuImport =
+        MakeAction(this, "mnuImport", tr("&Import Data File..."), 1700, QKeySequence(tr("Ctrl+I")));
+    connect(m_mnuImport, &QAction::triggered, this, &frmBrevol::importDataFile);
+    m_mnuExit = MakeAction(this, "mnuExit", tr("E&xit"));
+    connect(m_mnuExit, &QAction::triggered, this, &QWidget::close);
+
+    m_mnuContents = MakeAction(this, "mnuContents", tr("&Contents"), 4100);
+    connect(m_mnuContents, &QAction::triggered, this, [this] { ShowHelpContents(this); });
+    m_mnuUserPDF = MakeAction(this, "mnuUserPDF", tr("&Getting Started Guide"), 4500);
+    connect(m_mnuUserPDF, &QAction::triggered, this, [this] { OpenGettingStartedGuide(this); });
+    m_mnuWebHLV = MakeAction(this, "mnuWebHLV", tr("&Orrin Institute"));
+    connect(m_mnuWebHLV, &QAction::triggered, this, &OpenInstituteWebSite);
+    m_mnuWebHome = MakeAction(this, "mnuWebHome", tr("&Knotwork Programs"));
+    connect(m_mnuWebHome, &QAction::triggered, this, &OpenProgramFamilyWebSite);
+    m_mnuSupport = MakeAction(this, "mnuSupport", tr("&Technical Support"));
+    connect(m_mnuSupport, &QAction::triggered, this,
+            [this] { ShowAboutBox(AboutForm::Support, this); });
+    m_mnuAbout = MakeAction(this, "mnuAbout", tr("&About Brevol"), 4700);
+    connect(m_mnuAbout, &QAction::triggered, this,
+            [this] { ShowAboutBox(AboutForm::About, this); });
+
+    // Commands of the child windows' File menus that do not depend on which
+    // child is active.
+    m_newProject =
+        MakeAction(this, "mnuNewProject", tr("&New Project"), 0, QKeySequence(tr("Ctrl+N")));
+    connect(m_newProject, &QAction::triggered, this, [] { StartSecondInstance(); });
+    m_openTextFile = MakeAction(this, "mnuOpenTextFile", tr("Open &Text File..."));
+    connect(m_openTextFile, &QAction::triggered, this,
+            [this] { frmTextFileViewer::openTextFile(this); });
+}
+
+void frmBrevol::createMenus()
+{
+    m_mnuFile = new QMenu(tr("&File"), this);
+    m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    SetHelpTopic(m_mnuFile->menuAction(), 1000);
+    m_mnuFile->addAction(m_mnuNew);
+    m_mnuFile->addAction(m_mnuOpen);
+    m_mnuFile->addAction(m_mnuImport);
+    m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSep4"));
+    m_mnuFile->addAction(m_mnuExit);
+
+    m_mnuHelp = new QMenu(tr("&Help"), this);
+    m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    SetHelpTopic(m_mnuHelp->menuAction(), 4000);
+    m_mnuHelp->addAction(m_mnuContents);
+    m_mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
+    m_mnuHelp->addAction(m_mnuUserPDF);
+    m_mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
+    m_mnuWeb = m_mnuHelp->addMenu(tr("Important &Links"));
+    m_mnuWeb->setObjectName(QStringLiteral("mnuWeb"));
+    SetHelpTopic(m_mnuWeb->menuAction(), 4600);
+    m_mnuWeb->addAction(m_mnuWebHLV);
+    m_mnuWeb->addAction(m_mnuWebHome);
+    m_mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnuSep3"));
+    m_mnuHelp->addAction(m_mnuSupport);
+    m_mnuHelp->addAction(m_mnuAbout);
+
+    for (QMenu* menu : {m_mnuFile, m_mnuHelp, m_mnuWeb}) {
+        m_helpKey->watch(menu);
+    }
+}
+
+QMenu* frmBrevol::createWindowMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(tr("&Window"), parent);
+    menu->setObjectName(QStringLiteral("mnuWindow"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowMenu(menu); });
+    // Filled now as well, so the list is right even before the menu opens.
+    fillWindowMenu(menu);
+    return menu;
+}
+
+void frmBrevol::fillWindowMenu(QMenu* menu)
+{
+    menu->clear();
+    auto* group = new QActionGroup(menu);
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows.at(i);
+        const QString caption = window->widget() ? window->widget()->windowTitle() : QString();
+        const QString number =
+            i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        QAction* entry = menu->addAction(number + caption);
+        entry->setCheckable(true);
+        entry->setChecked(window == m_mdiArea->activeSubWindow());
+        group->addAction(entry);
+        connect(entry, &QAction::triggered, window,
+                [this, window] { m_mdiArea->setActiveSubWindow(window); });
+    }
+}
+
+void frmBrevol::watchMenuForHelp(QMenu* menu)
+{
+    m_helpKey->watch(menu);
+}
+
+QMdiSubWindow* frmBrevol::addChild(QWidget* child)
+{
+    QMdiSubWindow* window = m_mdiArea->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // A closed child may have been the last one: the frame's menus return.
+    connect(window, &QObject::destroyed, this, &frmBrevol::updateMenus, Qt::QueuedConnection);
+    child->show();
+    m_mdiArea->setActiveSubWindow(window);
+    updateMenus();
+    return window;
+}
+
+void frmBrevol::updateMenus()
+{
+    // While any child is open its menus stay, even when the frame itself is
+    // not the active window.
+    QMdiSubWindow* window = m_mdiArea->activeSubWindow();
+    if (!window && !m_mdiArea->subWindowList().isEmpty()) {
+        window = m_mdiArea->currentSubWindow();
+        if (!window) {
+            window = m_mdiArea->subWindowList().constLast();
+        }
+    }
+    QList<QMenu*> menus{m_mnuFile, m_mnuHelp};
+    if (window) {
+        if (const auto* child = dynamic_cast<const MdiChild*>(window->widget())) {
+            menus = child->childMenus();
+        }
+    }
+    QMenuBar* bar = menuBar();
+    const QList<QAction*> shown = bar->actions();
+    QList<QAction*> wanted;
+    for (QMenu* menu : menus) {
+        wanted << menu->menuAction();
+    }
+    if (shown == wanted) {
+        return;
+    }
+    bar->clear();
+    for (QMenu* menu : menus) {
+        bar->addMenu(menu);
+    }
+}
+
+void frmBrevol::newDataWindow()
+{
+    addChild(new frmData(NewProject()));
+}
+
+void frmBrevol::openProject()
+{
+    if (frmData::find()) {
+        StartSecondInstance(QStringLiteral("/o"));
+        return;
+    }
+    const QString path = ShowOpenDialog(
+        tr("BRV Data and Configuration"), QStringLiteral("bdc"), QString(),
+        QStringLiteral("BRV files (*.bdc)|*.bdc|All Files (*.*)|*.*"), kDialogPlaceOwner, this);
+    if (path.isEmpty()) {
+        return;
+    }
+    Project project = NewProject();
+    MessageBoxPrompt prompt;
+    if (!OpenProjectFile(path.toStdString(), project, &prompt)) {
+        ShowMessage(this, tr("Cannot open file."), tr("Brevol"), PromptIcon::Exclamation);
+        return;
+    }
+    addChild(new frmData(std::move(project)));
+}
+
+void frmBrevol::importDataFile()
+{
+    // The import itself comes with the import dialog; until then the command
+    // gives the empty data window the import starts from.
+    newDataWindow();
+}
+
+void frmBrevol::readSettings()
+{
+    // A first start opens at a comfortable size, centred on the screen.
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::min(960, available.width() * 4 / 5), std::min(700, available.height() * 4 / 5));
+    setMinimumSize(TwipsToPixelsX(kMinimumWidthTwips), TwipsToPixelsY(kMinimumHeightTwips));
+    const RestoredWindow restored = RestoreFormPosition(this, "Main");
+    m_normalRect = FormRectTwips(this);
+    if (restored.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    m_restoring = false;
+}
+
+void frmBrevol::recordNormalRect(bool store)
+{
+    if (m_restoring ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        return;
+    }
+    m_normalRect = FormRectTwips(this);
+    if (store) {
+        WriteSetting("Main", "Position", WindowPositionText(m_normalRect), "");
+    }
+}
+
+WindowRect frmBrevol::normalRect() const
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        return m_normalRect;
+    }
+    return FormRectTwips(this);
+}
+
+void frmBrevol::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    recordNormalRect(true);
+}
+
+void frmBrevol::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    recordNormalRect(false);
+}
+
+void frmBrevol::writeSettings()
+{
+    WindowState state = WindowState::Normal;
+    if (isMaximized()) {
+        state = WindowState::Maximized;
+    } else if (isMinimized()) {
+        state = WindowState::Minimized;
+    }
+    SaveWindowPosition("Main", normalRect(), state);
+}
+
+void frmBrevol::closeEvent(QCloseEvent* event)
+{
+    m_mdiArea->closeAllSubWindows();
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        // A child refused to close (its user chose Cancel): keep running.
+        event->ignore();
+        return;
+    }
+    writeSettings();
+    event->accept();
+    if (g_mainFrame == this) {
+        g_mainFrame = nullptr;
+    }
+    QApplication::quit();
+}
+
+} // namespace brevol

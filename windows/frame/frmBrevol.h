@@ -1,0 +1,92 @@
+#pragma once
+
+#include "support/Placement.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace brevol {
+
+class MenuHelpKey;
+
+// The main frame: a multiple-document window hosting the data window and the
+// text viewers. It shows its own File and Help menus only while no child is
+// open; an active child's menus take their place. It remembers its position
+// and state under the settings section "Main".
+class frmBrevol : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmBrevol(QWidget* parent = nullptr);
+    ~frmBrevol() override;
+
+    // The one main frame while it exists, else nullptr (owner of centred
+    // dialogs and host of every child window).
+    static frmBrevol* instance();
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+
+    // Hosts `child` (an MdiChild) in a sub-window and shows it.
+    QMdiSubWindow* addChild(QWidget* child);
+
+    // Commands that several windows' menus share; one action each.
+    QAction* exitAction() const { return m_mnuExit; }
+    QAction* newProjectAction() const { return m_newProject; }
+    QAction* openTextFileAction() const { return m_openTextFile; }
+    // The Help menu, shown by the frame and by every child window.
+    QMenu* helpMenu() const { return m_mnuHelp; }
+    // A "&Window" menu listing the open child windows, for a child's menu bar.
+    QMenu* createWindowMenu(QWidget* parent);
+    // F1 help for a child's own menus.
+    void watchMenuForHelp(QMenu* menu);
+
+    // The position and size in the normal state (the last one it had while
+    // maximised or minimised), in twips.
+    WindowRect normalRect() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void readSettings();
+    void writeSettings();
+    void updateMenus();
+    void fillWindowMenu(QMenu* menu);
+    void recordNormalRect(bool store);
+
+    void newDataWindow();
+    void openProject();
+    void importDataFile();
+
+    QMdiArea* m_mdiArea = nullptr;
+    MenuHelpKey* m_helpKey = nullptr;
+    WindowRect m_normalRect;
+    bool m_restoring = true;
+
+    QMenu* m_mnuFile = nullptr;
+    QMenu* m_mnuHelp = nullptr;
+    QMenu* m_mnuWeb = nullptr;
+    QAction* m_mnuNew = nullptr;
+    QAction* m_mnuOpen = nullptr;
+    QAction* m_mnuImport = nullptr;
+    QAction* m_mnuExit = nullptr;
+    QAction* m_mnuContents = nullptr;
+    QAction* m_mnuUserPDF = nullptr;
+    QAction* m_mnuWebHLV = nullptr;
+    QAction* m_mnuWebHome = nullptr;
+    QAction* m_mnuSupport = nullptr;
+    QAction* m_mnuAbout = nullptr;
+    QAction* m_newProject = nullptr;
+    QAction* m_openTextFile = nullptr;
+};
+
+} // namespace brevol

@@ -1,0 +1,60 @@
+#include "windows/viewer/PlainTextFile.h"
+
+#include "support/AtomicFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <string>
+
+namespace brevol {
+
+bool ReadPlainTextFile(const QString& path, PlainText& result)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    result.encoding = TextEncoding::Utf8;
+    if (utf8.hasError()) {
+        text = QString::fromLatin1(bytes);
+        result.encoding = TextEncoding::Latin1;
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    result.text = text;
+    return true;
+}
+
+QByteArray PlainTextBytes(const QString& text, TextEncoding encoding)
+{
+    QString withCrLf = text;
+    withCrLf.replace(u'\n', QStringLiteral("\r\n"));
+    // A character typed beyond Latin-1 would turn into "?": keep it in UTF-8.
+    const bool fitsLatin1 = std::all_of(withCrLf.cbegin(), withCrLf.cend(),
+                                        [](QChar c) { return c.unicode() <= 0xFF; });
+    return encoding == TextEncoding::Latin1 && fitsLatin1 ? withCrLf.toLatin1() : withCrLf.toUtf8();
+}
+
+bool WritePlainTextFile(const QString& path, const QString& text, TextEncoding encoding,
+                        QString* error)
+{
+    const QByteArray bytes = PlainTextBytes(text, encoding);
+    std::string why;
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                             std::string_view(bytes.constData(), bytes.size()), &why)) {
+        if (error) {
+            *error = QString::fromStdString(why);
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace brevol
