@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryCase{"ModuleOfAnotherName", "/srv/stats", "/usr/bin/python3",
                                     "brevol", "/srv/stats/"},
                       DirectoryCase{"NoFolderAtAll", "", "brevol", "brevol", ""}),
-    [](const ::testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DirectoryCase>& param) { return param.param.name; });
 #endif
 
 } // namespace
