@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace brevol {
@@ -17,6 +19,13 @@ void ShowHelpTopic(int topic, QWidget* owner);
 // Opens program directory + "Brevol.pdf" in the desktop's PDF viewer, or
 // says why it cannot.
 void OpenGettingStartedGuide(QWidget* owner);
+
+// Whether the desktop has a program that opens PDF documents: xdg-open is
+// on the PATH and xdg-mime, where present, names a default application for
+// them. The guide command asks this before it opens the guide. Tests replace
+// the check; nullptr restores it.
+bool DesktopHasPdfViewer();
+void SetPdfViewerCheck(std::function<bool()> check);
 
 // The institute's and the program family's web pages, in the desktop's browser.
 void OpenInstituteWebSite();

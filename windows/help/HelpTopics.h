@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace brevol {
+
+// The help's table of contents; its base name also names the settings store.
+inline constexpr char kHelpContentsPage[] = "Brevol.html";
+
+// The page (a file name in the help folder) that explains a help topic
+// number, or the contents page for a number without a page of its own.
+QString HelpTopicPage(int topic);
+
+// The help folder's contents page: the program's help file, or, before
+// start-up has set one, program directory + "help/Brevol.html".
+QString HelpContentsPath();
+
+} // namespace brevol

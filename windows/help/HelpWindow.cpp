@@ -1,0 +1,150 @@
+#include "windows/help/HelpWindow.h"
+
+#include "windows/help/HelpBrowser.h"
+#include "windows/help/HelpTopics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+
+namespace brevol {
+
+namespace {
+
+QPointer<HelpWindow> g_window;
+
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name),
+                            QApplication::style()->standardIcon(fallback));
+}
+
+// A modal dialog blocks every window that is not its own, so the help it
+// asks for must belong to it.
+QWidget* HelpOwner(QWidget* owner)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return owner ? owner->window() : nullptr;
+}
+
+QUrl ContentsUrl()
+{
+    return QUrl::fromLocalFile(HelpContentsPath());
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_browser(new HelpBrowser(this)),
+      m_back(new QAction(ThemeIcon("go-previous", QStyle::SP_ArrowBack), tr("&Back"), this)),
+      m_forward(new QAction(ThemeIcon("go-next", QStyle::SP_ArrowForward), tr("&Forward"), this)),
+      m_contents(new QAction(ThemeIcon("go-home", QStyle::SP_DirHomeIcon), tr("&Contents"), this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Brevol Help"));
+    setObjectName(QStringLiteral("helpWindow"));
+
+    m_back->setObjectName(QStringLiteral("cmdBack"));
+    m_forward->setObjectName(QStringLiteral("cmdForward"));
+    m_contents->setObjectName(QStringLiteral("cmdContents"));
+    m_back->setShortcut(QKeySequence::Back);
+    m_forward->setShortcut(QKeySequence::Forward);
+    m_contents->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+
+    auto* close = new QAction(tr("Close"), this);
+    close->setShortcuts({QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)});
+    addAction(close);
+
+    QToolBar* bar = addToolBar(tr("Navigation"));
+    bar->setObjectName(QStringLiteral("helpNavigation"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addAction(m_back);
+    bar->addAction(m_forward);
+    bar->addSeparator();
+    bar->addAction(m_contents);
+
+    m_browser->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(m_browser);
+
+    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_contents, &QAction::triggered, this, &HelpWindow::showContents);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+}
+
+HelpWindow* HelpWindow::Open(QWidget* owner)
+{
+    QWidget* parent = HelpOwner(owner);
+    if (!g_window) {
+        g_window = new HelpWindow(parent);
+        g_window->placeOver(parent);
+    } else if (g_window->parentWidget() != parent) {
+        // Reparenting hides a window and forgets its place; keep both.
+        const QRect where = g_window->geometry();
+        g_window->setParent(parent, g_window->windowFlags());
+        g_window->setGeometry(where);
+    }
+    g_window->show();
+    if (g_window->isMinimized()) {
+        g_window->showNormal();
+    }
+    g_window->raise();
+    g_window->activateWindow();
+    return g_window;
+}
+
+HelpWindow* HelpWindow::Current()
+{
+    return g_window;
+}
+
+void HelpWindow::showContents()
+{
+    showPage(ContentsUrl());
+}
+
+void HelpWindow::showTopic(int topic)
+{
+    const QString contents = HelpContentsPath();
+    showPage(QUrl::fromLocalFile(QFileInfo(contents).absolutePath() + QLatin1Char('/') +
+                                 HelpTopicPage(topic)));
+}
+
+QUrl HelpWindow::page() const
+{
+    return m_browser->source();
+}
+
+void HelpWindow::showPage(const QUrl& page)
+{
+    // The note on a missing page links to the contents page of the moment.
+    m_browser->setContentsPage(ContentsUrl());
+    m_browser->setSource(page, QTextDocument::HtmlResource);
+}
+
+void HelpWindow::placeOver(QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size(qMin(820, available.width() * 9 / 10), qMin(640, available.height() * 9 / 10));
+    QRect where(QPoint(), size);
+    where.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    where.moveLeft(qBound(available.left(), where.left(), available.right() - size.width()));
+    where.moveTop(qBound(available.top(), where.top(), available.bottom() - size.height()));
+    setGeometry(where);
+}
+
+} // namespace brevol
