@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace brevol {
 namespace {
@@ -178,6 +179,12 @@ struct RuleCase
     int errors;
     int warnings;
 };
+
+// Test listings show the case's name rather than the bytes of the record.
+void PrintTo(const RuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 void SetColumn(Project& project, int c, TestColumn column)
 {
