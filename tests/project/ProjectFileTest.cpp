@@ -290,6 +290,7 @@ TEST_F(ProjectFileTest, OddSettingsAttributesFallBack)
         {"99  Old", "24.6, 1.5", "Old", "25", "2", false},
         {"200 New", "7, -3", "New", "7", "1", true},
         {"100 T", "99999, 3", "T", "", "3", false},
+        {"100 T", "25, 40000", "T", "25", "1", false},
     };
     for (const Case& c : cases) {
         nlohmann::json json = nlohmann::json::parse(ReadBytes(kFiles + "good.bdc"));
