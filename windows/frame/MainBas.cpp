@@ -6,9 +6,13 @@
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmSplash.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
+#include <QWindow>
 
 namespace brevol {
 
@@ -29,9 +33,20 @@ void SetProgramFacts()
 frmBrevol* StartWorkbench()
 {
     InstallUiHooks();
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        icon.addPixmap(SplashBallFrame(1, size));
+    }
+    QApplication::setWindowIcon(icon);
     auto* splash = new frmSplash;
     splash->show();
-    QCoreApplication::processEvents();
+    // Drawn at once, before the frame covers the screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (!splash->windowHandle()->isExposed() && waited.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    splash->repaint();
 
     SetProgramFacts();
 

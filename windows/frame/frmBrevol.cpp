@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 
 namespace brevol {
 
@@ -189,6 +190,21 @@ QMdiSubWindow* frmBrevol::addChild(QWidget* child)
 {
     QMdiSubWindow* window = m_mdiArea->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!child->testAttribute(Qt::WA_SetWindowIcon)) {
+        window->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    // A new child takes most of the frame's client area, as a document window
+    // of a multiple-document program does.
+    const QSize room = m_mdiArea->viewport()->size();
+    window->resize(std::max(child->minimumWidth(), room.width() * 3 / 4),
+                   std::max(child->minimumHeight(), room.height() * 3 / 4));
+    // Each new child one caption lower and further right than the last, so
+    // every caption stays in sight.
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 6;
+    const int steps = std::max(
+        1, std::min(room.width() - window->width(), room.height() - window->height()) / step);
+    const int n = static_cast<int>(m_mdiArea->subWindowList().size() - 1) % (steps + 1);
+    window->move(n * step, n * step);
     // A closed child may have been the last one: the frame's menus return.
     connect(window, &QObject::destroyed, this, &frmBrevol::updateMenus, Qt::QueuedConnection);
     child->show();

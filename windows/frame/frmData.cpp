@@ -1,5 +1,6 @@
 #include "windows/frame/frmData.h"
 
+#include "project/ProjectOperations.h"
 #include "windows/frame/frmBrevol.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@ frmData::frmData(Project project, QWidget* parent) : QWidget(parent), m_project(
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmData"));
     setWindowTitle(QString::fromStdString(m_project.caption));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")));
 
     m_summary = new QLabel(this);
     m_summary->setAlignment(Qt::AlignCenter);
@@ -75,9 +75,10 @@ void frmData::updateSummary()
 {
     QString text = QStringLiteral("<p><b>%1</b></p>")
                        .arg(QString::fromStdString(m_project.caption).toHtmlEscaped());
-    if (m_project.rowCount() > 0) {
-        text += tr("<p>%n data row(s)", nullptr, m_project.rowCount()) +
-                tr(" in %n column(s).</p>", nullptr, m_project.columnCount());
+    if (!IsSheetEmpty(m_project)) {
+        text += tr("<p>Data rows: %1; columns: %2.</p>")
+                    .arg(m_project.rowCount())
+                    .arg(m_project.columnCount());
     }
     text += tr("<p>Entering and editing data in the sheet is not available in this version "
                "of the workbench.</p>");

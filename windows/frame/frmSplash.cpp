@@ -1,5 +1,7 @@
 #include "windows/frame/frmSplash.h"
 
+#include "windows/common/FormManipulation.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -130,6 +132,18 @@ frmSplash::frmSplash(QWidget* parent)
     m_timer2->setSingleShot(true);
     m_timer2->setInterval(kShowTimeMs);
     connect(m_timer2, &QTimer::timeout, this, &QWidget::close);
+
+    adjustSize();
+    CenterForm(this);
+}
+
+void frmSplash::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Without a title bar the window needs an edge of its own.
+    QPainter painter(this);
+    painter.setPen(QColor(0xa9, 0xb6, 0xc4));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 frmSplash::~frmSplash()

@@ -49,7 +49,6 @@ frmTextFileViewer::frmTextFileViewer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmTextFileViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("text-x-generic")));
 
     m_rtxText = new QPlainTextEdit(this);
     m_rtxText->setObjectName(QStringLiteral("rtxText"));
