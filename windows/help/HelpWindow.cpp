@@ -75,6 +75,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     bar->addAction(m_contents);
 
     m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->document()->setDocumentMargin(12);
     setCentralWidget(m_browser);
 
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);

@@ -101,13 +101,8 @@ frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, QWidget* parent
     layout->addLayout(heading);
     if (support) {
         layout->addWidget(makeSupportContacts());
-        QPushButton* copy =
-            buttons->addButton(tr("Copy to &Clipboard"), QDialogButtonBox::ActionRole);
-        copy->setObjectName(QStringLiteral("cmdCopy"));
-        copy->setAutoDefault(false);
-        connect(copy, &QPushButton::clicked, this, &frmAbout::copySummary);
     }
-    layout->addWidget(makeSummary());
+    layout->addWidget(makeSummary(support));
     if (!support) {
         layout->addWidget(
             MakeLinkLabel(tr("Technical support: %1").arg(MailLink()), "lblSupport", this));
@@ -132,7 +127,7 @@ QWidget* frmAbout::makeSupportContacts()
     box->setObjectName(QStringLiteral("fraSupport"));
     QLabel* invitation = MakeLabel(
         tr("For help with Brevol, contact %1 technical support. Please include the system "
-           "summary below; Copy to Clipboard puts it into your message.")
+           "summary below in your message.")
             .arg(QString::fromLatin1(kMakerName)),
         "lblInvitation", box);
     invitation->setWordWrap(true);
@@ -155,21 +150,32 @@ QWidget* frmAbout::makeSupportContacts()
     return box;
 }
 
-QWidget* frmAbout::makeSummary()
+QWidget* frmAbout::makeSummary(bool withCopy)
 {
     auto* box = new QGroupBox(tr("System Summary"), this);
     box->setObjectName(QStringLiteral("fraSystem"));
-    auto* form = new QFormLayout(box);
+    auto* form = new QFormLayout;
     const auto addRow = [&](const QString& caption, const std::string& value, const char* name) {
         QLabel* label = MakeLabel(QString::fromStdString(value), name, box);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setWordWrap(true);
         form->addRow(caption, label);
     };
     addRow(tr("Processor:"), m_summary.processor, "lblProcessor");
     addRow(tr("Operating system:"), m_summary.operatingSystem, "lblOperatingSystem");
     addRow(tr("Kernel:"), m_summary.kernel, "lblKernel");
     addRow(tr("Free memory:"), m_summary.freeMemory, "lblMemory");
+
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(form);
+    if (withCopy) {
+        // There is no system-information tool to start from here on Linux;
+        // support gets the summary pasted into the user's message instead.
+        auto* copy = new QPushButton(tr("Copy to &Clipboard"), box);
+        copy->setObjectName(QStringLiteral("cmdCopy"));
+        copy->setAutoDefault(false);
+        connect(copy, &QPushButton::clicked, this, &frmAbout::copySummary);
+        layout->addWidget(copy, 0, Qt::AlignRight);
+    }
     return box;
 }
 

@@ -22,7 +22,7 @@ public:
 
 private:
     QWidget* makeSupportContacts();
-    QWidget* makeSummary();
+    QWidget* makeSummary(bool withCopy);
     void copySummary();
 
     SystemSummary m_summary;
