@@ -4,6 +4,7 @@
 #include "support/ProgramInfo.h"
 #include "support/SystemSummary.h"
 #include "windows/common/Desktop.h"
+#include "windows/common/FormManipulation.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/help/HelpWindow.h"
 #include "windows/help/MakerAddresses.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 #include <utility>
@@ -52,24 +52,6 @@ bool XdgHasPdfViewer()
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 #endif
-
-// Centres `window` over `owner`'s window (over the screen without an owner),
-// keeping it on the owner's screen.
-void CenterOverOwner(QWidget* window, QWidget* owner)
-{
-    window->adjustSize();
-    const QWidget* anchor = owner ? owner->window() : nullptr;
-    const QScreen* screen = anchor ? anchor->screen() : window->screen();
-    if (!screen) {
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    QRect where(QPoint(), window->size());
-    where.moveCenter(anchor ? anchor->frameGeometry().center() : available.center());
-    where.moveLeft(qMax(available.left(), qMin(where.left(), available.right() - where.width())));
-    where.moveTop(qMax(available.top(), qMin(where.top(), available.bottom() - where.height())));
-    window->move(where.topLeft());
-}
 
 } // namespace
 
@@ -139,7 +121,8 @@ void OpenProgramFamilyWebSite()
 void ShowAboutBox(AboutForm form, QWidget* owner)
 {
     frmAbout box(form, GatherSystemSummary(), owner);
-    CenterOverOwner(&box, owner);
+    box.adjustSize();
+    CenterForm(&box, owner);
     box.exec();
 }
 
