@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 #include "support/Placement.h"
+#include "support/ProgramInfo.h"
 #include "support/Settings.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
@@ -7,6 +8,7 @@
 #include "windows/common/SecondInstance.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmData.h"
+#include "windows/help/HelpWindow.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>
@@ -258,6 +260,25 @@ private slots:
         QCOMPARE(messages.asked[0].title, QStringLiteral("Brevol"));
         QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
         QVERIFY(!frmData::find());
+    }
+
+    void f1OnAMenuItemOpensItsHelpTopic()
+    {
+        const std::string program = BREVOL_TEST_DATA "/help/program/";
+        SetProgramDirectory(program);
+        SetHelpFile(program + "help/Brevol.html");
+        m_frame = new frmBrevol;
+        m_frame->show();
+        QMenu* file = MenuBarMenu(m_frame, "&File");
+        file->popup(m_frame->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        file->setActiveAction(m_frame->findChild<QAction*>(QStringLiteral("mnuNew")));
+        QTest::keyClick(file, Qt::Key_F1);
+        QVERIFY(!file->isVisible());
+        QVERIFY(HelpWindow::Current());
+        QCOMPARE(HelpWindow::Current()->page(),
+                 QUrl::fromLocalFile(QString::fromStdString(program) + "help/new-project.html"));
+        delete HelpWindow::Current();
     }
 
 private:
