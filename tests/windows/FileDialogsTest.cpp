@@ -26,17 +26,12 @@ private slots:
     {
         m_config = std::make_unique<test::TemporaryConfig>();
         m_folder = std::make_unique<QTemporaryDir>();
-        m_dialogs.clear();
-        m_answers.clear();
-        SetFileDialogRunner([this](const FileDialogRequest& request) {
-            m_dialogs << request;
-            return m_answers.isEmpty() ? FileDialogAnswer{} : m_answers.takeFirst();
-        });
+        m_dialogs = std::make_unique<test::ScriptedFileDialogs>();
     }
 
     void cleanup()
     {
-        SetFileDialogRunner(nullptr);
+        m_dialogs.reset();
         m_folder.reset();
         m_config.reset();
     }
@@ -64,16 +59,16 @@ private slots:
     void openRemembersTheFolderOfTheChosenFile()
     {
         const QString chosen = m_folder->filePath(QStringLiteral("study.bdc"));
-        m_answers << FileDialogAnswer{chosen, 1};
+        m_dialogs->choose(chosen, 1);
         QCOMPARE(ShowOpenDialog(QStringLiteral("BRV Data and Configuration"), QStringLiteral("bdc"),
                                 QString(), QStringLiteral("BRV files (*.bdc)|*.bdc"), 2, nullptr),
                  chosen);
-        QCOMPARE(m_dialogs[0].title, QStringLiteral("Open BRV Data and Configuration"));
-        QVERIFY(!m_dialogs[0].save);
+        QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Open BRV Data and Configuration"));
+        QVERIFY(!m_dialogs->requests[0].save);
 
         ShowOpenDialog(QStringLiteral("Text Files"), QStringLiteral("*"), QString(),
                        QStringLiteral("All Files (*.*)|*.*"), 0, nullptr);
-        QCOMPARE(QDir::cleanPath(m_dialogs[1].folder), QDir::cleanPath(m_folder->path()));
+        QCOMPARE(QDir::cleanPath(m_dialogs->requests[1].folder), QDir::cleanPath(m_folder->path()));
         QCOMPARE(ShowOpenDialog(QStringLiteral("Text Files"), QStringLiteral("*"), QString(),
                                 QStringLiteral("All Files (*.*)|*.*"), 0, nullptr),
                  QString());
@@ -97,45 +92,42 @@ private slots:
         QFETCH(int, filterIndex);
         QFETCH(QString, expected);
         const QString folder = m_folder->path() + QDir::separator();
-        m_answers << FileDialogAnswer{folder + typed, filterIndex};
+        m_dialogs->choose(folder + typed, filterIndex);
         QCOMPARE(ShowSaveDialog(QStringLiteral("Results"), QStringLiteral("bdc"),
                                 QStringLiteral("study"), false, QStringLiteral("Save As"),
                                 QStringLiteral("Results (*.bdc)|*.bdc|Text Files (*.txt)|*.txt"), 0,
                                 nullptr),
                  folder + expected);
-        QCOMPARE(m_dialogs[0].title, QStringLiteral("Save As Results"));
-        QCOMPARE(m_dialogs[0].fileName, QStringLiteral("study"));
+        QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Save As Results"));
+        QCOMPARE(m_dialogs->requests[0].fileName, QStringLiteral("study"));
     }
 
     void saveWithoutAFilterOffersTheKindAndDefaultName()
     {
-        m_answers << FileDialogAnswer{};
         QCOMPARE(ShowSaveDialog(QStringLiteral("Syntax Files"), QStringLiteral("inp"),
                                 QStringLiteral("Default"), false, QStringLiteral("Save"), QString(),
                                 0, nullptr),
                  QString());
-        QCOMPARE(m_dialogs[0].title, QStringLiteral("Save Syntax Files"));
-        QCOMPARE(m_dialogs[0].fileName, QStringLiteral("Default.inp"));
-        QCOMPARE(m_dialogs[0].nameFilters, QStringList{"Syntax Files (*.inp)"});
+        QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Save Syntax Files"));
+        QCOMPARE(m_dialogs->requests[0].fileName, QStringLiteral("Default.inp"));
+        QCOMPARE(m_dialogs->requests[0].nameFilters, QStringList{"Syntax Files (*.inp)"});
     }
 
     void overwriteQuestionLoops()
     {
         const QString existing = m_folder->filePath(QStringLiteral("study.bdc"));
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("old");
-        file.close();
+        test::WriteBytes(existing, "old");
         const QString kind = QStringLiteral("BRV Data and Configuration");
         const QString filter = QStringLiteral("BRV files (*.bdc)|*.bdc");
 
         // No: the dialog again; Cancel: nothing chosen, the file untouched.
         test::ScriptedMessages messages({PromptAnswer::No, PromptAnswer::Cancel});
-        m_answers << FileDialogAnswer{existing, 1} << FileDialogAnswer{existing, 1};
+        m_dialogs->choose(existing, 1);
+        m_dialogs->choose(existing);
         QCOMPARE(ShowSaveDialog(kind, QStringLiteral("bdc"), QStringLiteral("study"), true,
                                 QStringLiteral("Save As"), filter, 2, nullptr),
                  QString());
-        QCOMPARE(m_dialogs.size(), 2);
+        QCOMPARE(m_dialogs->requests.size(), 2);
         QCOMPARE(messages.asked.size(), size_t(2));
         QCOMPARE(messages.asked[0].title, QStringLiteral("Overwrite ") + kind);
         QCOMPARE(messages.asked[0].text,
@@ -147,7 +139,7 @@ private slots:
         QVERIFY(QFile::exists(existing));
 
         messages.answer(PromptAnswer::Yes);
-        m_answers << FileDialogAnswer{existing, 1};
+        m_dialogs->choose(existing, 1);
         QCOMPARE(ShowSaveDialog(kind, QStringLiteral("bdc"), QStringLiteral("study"), true,
                                 QStringLiteral("Save As"), filter, 2, nullptr),
                  existing);
@@ -193,8 +185,7 @@ private slots:
 private:
     std::unique_ptr<test::TemporaryConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_folder;
-    QList<FileDialogRequest> m_dialogs;
-    QList<FileDialogAnswer> m_answers;
+    std::unique_ptr<test::ScriptedFileDialogs> m_dialogs;
 };
 
 QTEST_MAIN(FileDialogsTest)

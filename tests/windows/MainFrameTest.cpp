@@ -97,7 +97,6 @@ private slots:
     {
         delete m_frame.data();
         SetSecondInstanceStarter(nullptr);
-        SetFileDialogRunner(nullptr);
         m_config.reset();
     }
 
@@ -192,10 +191,7 @@ private slots:
         m_frame->show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("study.out"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("result\r\n");
-        file.close();
+        test::WriteBytes(path, "result\r\n");
 
         frmTextFileViewer* viewer = OpenInViewer(path);
         QVERIFY(viewer);
@@ -225,13 +221,9 @@ private slots:
         m_frame = new frmBrevol;
         m_frame->show();
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        bool dialogShown = false;
-        SetFileDialogRunner([&](const FileDialogRequest&) {
-            dialogShown = true;
-            return FileDialogAnswer{};
-        });
+        test::ScriptedFileDialogs dialogs;
         m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        QVERIFY(!dialogShown);
+        QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(m_instances, QStringList{"/o"});
     }
 
@@ -241,20 +233,15 @@ private slots:
         m_frame->show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("broken.bdc"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a project");
-        file.close();
-        FileDialogRequest asked;
-        SetFileDialogRunner([&](const FileDialogRequest& request) {
-            asked = request;
-            return FileDialogAnswer{path, 1};
-        });
+        test::WriteBytes(path, "not a project");
+        test::ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
         test::ScriptedMessages messages;
         m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        QCOMPARE(asked.title, QStringLiteral("Open BRV Data and Configuration"));
-        QCOMPARE(asked.nameFilters, (QStringList{"BRV files (*.bdc)", "All Files (*)"}));
-        QCOMPARE(asked.placementMode, 2);
+        QCOMPARE(dialogs.requests[0].title, QStringLiteral("Open BRV Data and Configuration"));
+        QCOMPARE(dialogs.requests[0].nameFilters,
+                 (QStringList{"BRV files (*.bdc)", "All Files (*)"}));
+        QCOMPARE(dialogs.requests[0].placementMode, 2);
         QCOMPARE(messages.asked.size(), size_t(1));
         QCOMPARE(messages.asked[0].text, QStringLiteral("Cannot open file."));
         QCOMPARE(messages.asked[0].title, QStringLiteral("Brevol"));

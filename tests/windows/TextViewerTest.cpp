@@ -21,18 +21,8 @@ using namespace brevol;
 
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 QPushButton* Button(QWidget* viewer, const char* name)
 {
@@ -59,17 +49,12 @@ private slots:
         m_folder = std::make_unique<QTemporaryDir>();
         m_frame = new frmBrevol;
         m_frame->show();
-        m_dialogs.clear();
-        m_answers.clear();
-        SetFileDialogRunner([this](const FileDialogRequest& request) {
-            m_dialogs << request;
-            return m_answers.isEmpty() ? FileDialogAnswer{} : m_answers.takeFirst();
-        });
+        m_dialogs = std::make_unique<test::ScriptedFileDialogs>();
     }
 
     void cleanup()
     {
-        SetFileDialogRunner(nullptr);
+        m_dialogs.reset();
         // Deleting the frame closes nothing, so no question is asked.
         delete m_frame.data();
         m_folder.reset();
@@ -101,13 +86,13 @@ private slots:
         WriteBytes(out, "line 1\r\nline 2\r\n");
         frmTextFileViewer* viewer = OpenInViewer(out);
         const QString copy = path("copy.txt");
-        m_answers << FileDialogAnswer{copy, 1};
+        m_dialogs->choose(copy);
         Button(viewer, "cmdSave")->click();
 
-        QCOMPARE(m_dialogs.size(), 1);
-        QCOMPARE(m_dialogs[0].title, QStringLiteral("Save Output Files"));
-        QCOMPARE(m_dialogs[0].fileName, path("study.txt"));
-        QCOMPARE(m_dialogs[0].nameFilters, QStringList{"Output Files (*.txt)"});
+        QCOMPARE(m_dialogs->requests.size(), 1);
+        QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Save Output Files"));
+        QCOMPARE(m_dialogs->requests[0].fileName, path("study.txt"));
+        QCOMPARE(m_dialogs->requests[0].nameFilters, QStringList{"Output Files (*.txt)"});
         QCOMPARE(ReadBytes(copy), QByteArray("line 1\r\nline 2\r\n"));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("study.out"));
         QCOMPARE(viewer->fileName(), out);
@@ -134,11 +119,12 @@ private slots:
     {
         const QString notes = path("notes.txt");
         WriteBytes(notes, "abc\r\n");
-        m_answers << FileDialogAnswer{notes, 1};
+        m_dialogs->choose(notes);
         frmTextFileViewer* viewer = frmTextFileViewer::openTextFile(m_frame);
         QVERIFY(viewer);
-        QCOMPARE(m_dialogs[0].title, QStringLiteral("Open Text Files"));
-        QCOMPARE(m_dialogs[0].nameFilters, (QStringList{"All Files (*)", "Text Files (*.txt)"}));
+        QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Open Text Files"));
+        QCOMPARE(m_dialogs->requests[0].nameFilters,
+                 (QStringList{"All Files (*)", "Text Files (*.txt)"}));
         QCOMPARE(viewer->mode(), frmTextFileViewer::Mode::Text);
         QVERIFY(!viewer->textBox()->isReadOnly());
         QCOMPARE(Button(viewer, "cmdSave")->text(), QStringLiteral("&Save"));
@@ -168,7 +154,7 @@ private slots:
         frmTextFileViewer* viewer = openForEditing(notes);
         viewer->textBox()->setPlainText(QStringLiteral("abc\nmore\n"));
         test::ScriptedMessages messages({PromptAnswer::Yes});
-        m_answers << FileDialogAnswer{path("kept.txt"), 1};
+        m_dialogs->choose(path("kept.txt"));
         QPointer<frmTextFileViewer> alive(viewer);
         Action(viewer, "mnuClose")->trigger();
 
@@ -180,8 +166,8 @@ private slots:
                                     "closing?"));
         QCOMPARE(messages.asked[0].icon, PromptIcon::Question);
         QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNo);
-        QCOMPARE(m_dialogs.size(), 2); // the open, then Save As
-        QCOMPARE(m_dialogs[1].title, QStringLiteral("Save Text Files"));
+        QCOMPARE(m_dialogs->requests.size(), 2); // the open, then Save As
+        QCOMPARE(m_dialogs->requests[1].title, QStringLiteral("Save Text Files"));
         QCOMPARE(ReadBytes(path("kept.txt")), QByteArray("abc\r\nmore\r\n"));
         QVERIFY(!QFile::exists(notes + ".tmp"));
         QTRY_VERIFY(!alive);
@@ -196,7 +182,7 @@ private slots:
         test::ScriptedMessages messages;
         Button(viewer, "cmdSave")->click();
         QVERIFY(messages.asked.empty());
-        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs->requests.size(), 1);
         QCOMPARE(ReadBytes(notes), QByteArray("one\r\ntwo\r\nthree"));
     }
 
@@ -210,7 +196,7 @@ private slots:
         viewer->textBox()->setPlainText(QStringLiteral("changed\n"));
 
         test::ScriptedMessages messages({PromptAnswer::No});
-        m_answers << FileDialogAnswer{other, 1};
+        m_dialogs->choose(other);
         QVERIFY(!viewer->saveAs());
         QCOMPARE(messages.asked.size(), size_t(1));
         QCOMPARE(messages.asked[0].title, QStringLiteral("Overwrite Warning"));
@@ -222,7 +208,7 @@ private slots:
         QCOMPARE(ReadBytes(other), QByteArray("theirs\r\n"));
 
         messages.answer(PromptAnswer::Yes);
-        m_answers << FileDialogAnswer{other, 1};
+        m_dialogs->choose(other);
         QVERIFY(viewer->saveAs());
         QCOMPARE(ReadBytes(other), QByteArray("changed\r\n"));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("other.txt"));
@@ -275,15 +261,14 @@ private:
 
     frmTextFileViewer* openForEditing(const QString& file)
     {
-        m_answers << FileDialogAnswer{file, 1};
+        m_dialogs->choose(file);
         return frmTextFileViewer::openTextFile(m_frame);
     }
 
     std::unique_ptr<test::TemporaryConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_folder;
     QPointer<frmBrevol> m_frame;
-    QList<FileDialogRequest> m_dialogs;
-    QList<FileDialogAnswer> m_answers;
+    std::unique_ptr<test::ScriptedFileDialogs> m_dialogs;
 };
 
 QTEST_MAIN(TextViewerTest)

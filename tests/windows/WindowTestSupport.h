@@ -1,9 +1,12 @@
 #pragma once
 
 #include "support/Prompt.h"
+#include "windows/common/FileDialogs.h"
 #include "windows/common/MessageBoxes.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +64,44 @@ public:
 private:
     std::deque<PromptAnswer> m_answers;
 };
+
+// Answers file dialogs from a queue (an empty answer when it runs dry, as if
+// the user cancelled) and records what each dialog was asked to show.
+class ScriptedFileDialogs
+{
+public:
+    ScriptedFileDialogs()
+    {
+        SetFileDialogRunner([this](const FileDialogRequest& request) {
+            requests << request;
+            return answers.isEmpty() ? FileDialogAnswer{} : answers.takeFirst();
+        });
+    }
+    ~ScriptedFileDialogs() { SetFileDialogRunner(nullptr); }
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    void choose(const QString& path, int filterIndex = 1)
+    {
+        answers << FileDialogAnswer{path, filterIndex};
+    }
+
+    QList<FileDialogRequest> requests;
+    QList<FileDialogAnswer> answers;
+};
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 // Points the settings store at a fresh configuration folder for the lifetime
 // of the object, so remembered positions and folders start empty.
