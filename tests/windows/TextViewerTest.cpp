@@ -242,6 +242,28 @@ private slots:
         QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
     }
 
+    void closingTheFrameAsksOnlyForEditedText()
+    {
+        const QString out = path("study.out");
+        const QString notes = path("notes.txt");
+        WriteBytes(out, "output\r\n");
+        WriteBytes(notes, "abc\r\n");
+        OpenInViewer(out);
+        frmTextFileViewer* editor = openForEditing(notes);
+        QTest::keyClicks(editor->textBox(), "x");
+
+        test::ScriptedMessages messages({PromptAnswer::Cancel});
+        QVERIFY(!m_frame->close());
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QVERIFY(m_frame->isVisible());
+        QVERIFY(m_frame->mdiArea()->subWindowList().contains(
+            qobject_cast<QMdiSubWindow*>(editor->parentWidget())));
+
+        editor->textBox()->document()->setModified(false);
+        QVERIFY(m_frame->close());
+        QCOMPARE(messages.asked.size(), size_t(1));
+    }
+
     void neverNarrowerThanTwoAndAHalfButtons()
     {
         const QString out = path("study.out");

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -291,9 +290,7 @@ void frmTextFileViewer::closeEvent(QCloseEvent* event)
 
 void frmTextFileViewer::print()
 {
-    PrintTextFile(text(), windowTitle(),
-                  QFont(QFontInfo(m_rtxText->font()).family(), m_rtxText->font().pointSize()),
-                  this);
+    PrintTextFile(text(), windowTitle(), m_rtxText->font(), this);
 }
 
 void frmTextFileViewer::printSetup()
