@@ -1,6 +1,8 @@
 #include "project/DataCheck.h"
 
-#include "CheckTestSupport.h"
+#include "common/FileBytes.h"
+#include "common/ScratchFolder.h"
+#include "common/TestProject.h"
 #include "support/AtomicFile.h"
 
 #include <functional>
@@ -10,11 +12,11 @@
 namespace brevol {
 namespace {
 
-using testing::CrLf;
-using testing::MakeProject;
-using testing::ReadBytes;
-using testing::ScratchFolder;
-using testing::TestColumn;
+using test::CrLf;
+using test::MakeProject;
+using test::ReadBytes;
+using test::ScratchFolder;
+using test::TestColumn;
 
 // Two responses and a covariate with clean data: a project that passes
 // without errors or warnings. The table below changes one thing at a time.
@@ -475,7 +477,7 @@ TEST(ReportPathTest, ReplacesTheExtensionOfTheFileName)
 
 TEST_F(DataCheckFileTest, ReplacesAnOldReport)
 {
-    testing::WriteBytes(m_folder.file("study.err"), "old report that was much longer\r\n");
+    test::WriteBytes(m_folder.file("study.err"), "old report that was much longer\r\n");
     Project project = ValidProject();
     const DataCheckResult result = Check(project);
     EXPECT_EQ(ReadBytes(result.reportPath),
@@ -487,7 +489,7 @@ TEST_F(DataCheckFileTest, ReplacesAnOldReport)
 // no stale report and no temporary file stay behind.
 TEST_F(DataCheckFileTest, ReportThatCannotBeCreatedFails)
 {
-    testing::WriteBytes(m_folder.file("study.err"), "old report\r\n");
+    test::WriteBytes(m_folder.file("study.err"), "old report\r\n");
     for (AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write,
                                  AtomicWriteStep::Flush, AtomicWriteStep::Rename}) {
         InjectAtomicWriteFault(step);

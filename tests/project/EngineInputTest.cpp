@@ -1,6 +1,8 @@
 #include "project/EngineInput.h"
 
-#include "CheckTestSupport.h"
+#include "common/FileBytes.h"
+#include "common/ScratchFolder.h"
+#include "common/TestProject.h"
 #include "project/DataCheck.h"
 #include "support/AtomicFile.h"
 
@@ -9,11 +11,11 @@
 namespace brevol {
 namespace {
 
-using testing::CrLf;
-using testing::MakeProject;
-using testing::ReadBytes;
-using testing::ScratchFolder;
-using testing::TestColumn;
+using test::CrLf;
+using test::MakeProject;
+using test::ReadBytes;
+using test::ScratchFolder;
+using test::TestColumn;
 
 // The roles as the check hands them on for a project it passes.
 std::vector<std::string> RolesOf(const Project& project)
@@ -253,7 +255,7 @@ TEST_F(EngineInputFileTest, WriteFailureKeepsTheOldFile)
     Project project = StudyProject();
     SetFileName(project, m_projectDir.file("study.bdc"));
     const std::string old = "the previous run's input\r\n";
-    testing::WriteBytes(m_programDir.file("study.brv"), old);
+    test::WriteBytes(m_programDir.file("study.brv"), old);
     for (AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write,
                                  AtomicWriteStep::Flush, AtomicWriteStep::Rename}) {
         InjectAtomicWriteFault(step);

@@ -1,7 +1,9 @@
 // End-to-end tests of brevol-batch: they run the built executable, which
 // lands beside this test program.
 
-#include "CheckTestSupport.h"
+#include "common/FileBytes.h"
+#include "common/ScratchFolder.h"
+#include "common/TestProject.h"
 #include "project/ProjectFile.h"
 
 #include <cstdlib>
@@ -19,9 +21,9 @@
 namespace brevol {
 namespace {
 
-using testing::CrLf;
-using testing::ReadBytes;
-using testing::ScratchFolder;
+using test::CrLf;
+using test::ReadBytes;
+using test::ScratchFolder;
 
 const std::string kData = BREVOL_TEST_DATA "/check/batch/";
 
@@ -196,7 +198,7 @@ TEST_F(BatchCommandTest, ColumnsWithoutFormatAreSkipped)
 
 TEST_F(BatchCommandTest, ProjectFileSource)
 {
-    Project project = testing::MakeProject({
+    Project project = test::MakeProject({
         {"R", "I1", "Q1", {"1", "0"}},
         {"R", "I1", "Q2", {"0", "1"}},
         {"C", "F3.1", "Age", {"2", "3"}},
@@ -215,7 +217,7 @@ TEST_F(BatchCommandTest, ProjectFileSource)
 
 TEST_F(BatchCommandTest, UnreadableSourcesFailWithExitTwo)
 {
-    testing::WriteBytes(m_work.file("corrupt.bdc"), "{\"not\": \"a project\"");
+    test::WriteBytes(m_work.file("corrupt.bdc"), "{\"not\": \"a project\"");
     for (const auto& args :
          std::vector<std::vector<std::string>>{{"check", m_work.file("corrupt.bdc")},
                                                {"check", m_work.file("missing.bdc")},

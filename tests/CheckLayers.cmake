@@ -1,0 +1,60 @@
+# Fails when a source file includes a header its layer may not use.
+#   cmake -DSOURCE_DIR=<repository> -P tests/CheckLayers.cmake
+#
+# Layers, lowest first: import/tokenizer, support, project, (import), windows,
+# app. The core (import, support, project) is plain C++: no Qt header, no
+# window. pattern/ is a program of its own and uses nothing of the workbench.
+
+# For each folder, the include prefixes it may not use ("Q": any Qt header).
+set(core_forbidden windows/ app/ help/ pattern/ engine/ tests/ Q)
+set(folders import/tokenizer support project import windows pattern)
+set(forbidden_import/tokenizer support/ project/ import/ ${core_forbidden})
+set(forbidden_support project/ import/ ${core_forbidden})
+set(forbidden_project import/ ${core_forbidden})
+set(forbidden_import ${core_forbidden})
+set(forbidden_windows app/ pattern/ engine/ tests/)
+set(forbidden_pattern project/ support/ import/ windows/ app/ engine/ Q)
+
+# The tokenizer sits below support: every workbench layer may use it.
+set(allowed "import/tokenizer/")
+
+set(violations "")
+foreach(folder ${folders})
+    set(forbidden ${forbidden_${folder}})
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    foreach(file ${files})
+        file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
+        # import/tokenizer is checked by its own, stricter rule.
+        if(folder STREQUAL "import" AND relative MATCHES "^import/tokenizer/")
+            continue()
+        endif()
+        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+        foreach(line ${lines})
+            if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+                continue()
+            endif()
+            set(header ${CMAKE_MATCH_1})
+            set(exempt FALSE)
+            foreach(prefix ${allowed})
+                string(FIND "${header}" "${prefix}" at)
+                if(at EQUAL 0 AND NOT folder STREQUAL "pattern")
+                    set(exempt TRUE)
+                endif()
+            endforeach()
+            if(exempt)
+                continue()
+            endif()
+            foreach(prefix ${forbidden})
+                string(FIND "${header}" "${prefix}" at)
+                if(at EQUAL 0)
+                    list(APPEND violations "${relative}: includes ${header}, which ${folder}/ may not use")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    list(JOIN violations "\n" text)
+    message(FATAL_ERROR "Layer rules broken:\n${text}")
+endif()
