@@ -1,10 +1,12 @@
 #include "project/DataCheck.h"
 
+#include "project/DataCheckRules.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "support/AtomicFile.h"
 #include "support/BusyPointer.h"
+#include "support/FileUtils.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,16 +17,35 @@ namespace brevol {
 
 namespace {
 
+// The rules, in the order their entries appear in the report. The error
+// rules also narrow down the usable roles, so a rule sees the rejections of
+// the rules above it; the totals follow each list.
+constexpr CheckRule kErrorRules[] = {
+    CheckResponseCount,           // at least two responses
+    CheckCovariatePresent,        // at least one covariate
+    CheckOneWeightColumn,         // at most one column of frequencies or weights
+    CheckFormatCodesPresent,      // every column in use has a format code
+    CheckResponseCodesInteger,    // responses have I codes
+    CheckOtherCodesFloatingPoint, // covariates, frequencies and weights have F codes
+    CheckLabelsPresent,           // responses and covariates have labels
+    CheckDataRowsPresent,         // there are rows
+    CheckNewtonCyclesPresent,     // the Newton cycles are given
+    CheckFactorNamesLabeled,      // at least one factor has a name
+    CheckFactorsHaveResponses,    // the named factors have responses to explain
+};
+constexpr CheckRule kWarningRules[] = {
+    WarnFactorsBeyondResponses, // only nResp - 1 factors can be used
+    WarnUnlabeledFactors,       // factors asked for but not named
+    WarnUntypedColumns,         // columns without a type are skipped
+    WarnResponseValues,         // responses other than 0, 1 and 9
+    WarnNonNumericValues,       // blank or non-numeric values in other columns
+    WarnWeightRange,            // frequencies or weights outside 0 to 1
+    WarnWeightSum,              // weights that do not sum to 1
+    WarnValuesTooWide,          // values too wide for their column's code
+};
+
 constexpr const char* kNewline = "\r\n";
 constexpr const char* kRowsSkipped = "   Some rows of data will be skipped.";
-
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/";
-constexpr char kSeparator = '\\';
-#else
-constexpr const char* kSeparators = "/";
-constexpr char kSeparator = '/';
-#endif
 
 char UpperAscii(char c)
 {
@@ -86,6 +107,24 @@ std::string SumPicture(double sum)
     return text;
 }
 
+std::string CountOf(int n, const char* one, const char* more)
+{
+    if (n == 0) {
+        return std::string("There are no ") + more + ".";
+    }
+    if (n == 1) {
+        return std::string("There is 1 ") + one + ".";
+    }
+    return "There are " + std::to_string(n) + " " + more + ".";
+}
+
+// The whole-number count of factors the settings ask for: 1 when `nfac` is
+// empty or not a number.
+int RequestedFactors(const ModelSettings& settings)
+{
+    return WholeNumber(settings.nfac).value_or(1);
+}
+
 // Collects the labels of the columns a rule lists: "Age, Sex, Wt."
 class ColumnList
 {
@@ -105,352 +144,350 @@ private:
     int m_count = 0;
 };
 
-// The report's text with its two sections: each section header is written
-// just before that section's first entry, and each entry counts once however
-// many lines it takes.
-class Report
+// A rule that names one column or several, in singular or plural words.
+void ErrorListing(CheckReport& report, const ColumnList& list, const char* one, const char* more)
 {
-public:
-    void error(std::initializer_list<std::string> lines) { entry(lines, m_errors, "ERRORS:"); }
-    void warning(std::initializer_list<std::string> lines)
-    {
-        entry(lines, m_warnings, "WARNINGS:");
+    if (!list.empty()) {
+        report.error({(list.count() == 1 ? one : more) + list.text()});
     }
-
-    // A rule that names one column or several, in singular or plural words.
-    void errorListing(const ColumnList& list, const char* one, const char* more)
-    {
-        if (!list.empty()) {
-            error({(list.count() == 1 ? one : more) + list.text()});
-        }
-    }
-    void warningListing(const ColumnList& list, const char* one, const char* more)
-    {
-        if (!list.empty()) {
-            warning({(list.count() == 1 ? one : more) + list.text(), kRowsSkipped});
-        }
-    }
-
-    void line(const std::string& text)
-    {
-        m_text += text;
-        m_text += kNewline;
-    }
-
-    int errors() const { return m_errors; }
-    int warnings() const { return m_warnings; }
-    std::string& text() { return m_text; }
-
-private:
-    void entry(std::initializer_list<std::string> lines, int& counter, const char* header)
-    {
-        if (counter == 0) {
-            line(header);
-        }
-        ++counter;
-        for (const std::string& text : lines) {
-            line(text);
-        }
-    }
-
-    std::string m_text;
-    int m_errors = 0;
-    int m_warnings = 0;
-};
-
-std::string CountOf(int n, const char* one, const char* more)
-{
-    if (n == 0) {
-        return std::string("There are no ") + more + ".";
-    }
-    if (n == 1) {
-        return std::string("There is 1 ") + one + ".";
-    }
-    return "There are " + std::to_string(n) + " " + more + ".";
 }
 
-// The whole-number count of factors the settings ask for: 1 when `nfac` is
-// empty or not a number.
-int RequestedFactors(const ModelSettings& settings)
+void WarningListing(CheckReport& report, const ColumnList& list, const char* one, const char* more)
 {
-    return WholeNumber(settings.nfac).value_or(1);
+    if (!list.empty()) {
+        report.warning({(list.count() == 1 ? one : more) + list.text(), kRowsSkipped});
+    }
+}
+
+void RunRule(CheckState& state, CheckRule rule)
+{
+    const int entries = state.report.errors() + state.report.warnings();
+    rule(state);
+    if (state.report.errors() + state.report.warnings() > entries) {
+        state.reportingRules.push_back(rule);
+    }
 }
 
 } // namespace
 
-std::string WithTrailingSeparator(std::string_view folder)
+// ---- The report and the state the rules share -------------------------------
+
+void CheckReport::error(std::initializer_list<std::string> lines)
 {
-    std::string result(folder);
-    if (!result.empty() && std::string_view(kSeparators).find(result.back()) == std::string::npos) {
-        result += kSeparator;
+    entry(lines, m_errors, "ERRORS:");
+}
+
+void CheckReport::warning(std::initializer_list<std::string> lines)
+{
+    entry(lines, m_warnings, "WARNINGS:");
+}
+
+void CheckReport::line(const std::string& text)
+{
+    m_text += text;
+    m_text += kNewline;
+}
+
+void CheckReport::entry(std::initializer_list<std::string> lines, int& counter, const char* header)
+{
+    if (counter == 0) {
+        line(header);
     }
-    return result;
-}
-
-std::string ReplaceExtension(std::string_view path, std::string_view extension)
-{
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t separator = path.find_last_of(kSeparators);
-    std::string result(path);
-    if (dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator)) {
-        result.erase(dot);
+    ++counter;
+    for (const std::string& text : lines) {
+        line(text);
     }
-    return result.append(extension);
 }
 
-std::string ReportPathFor(std::string_view projectPath)
-{
-    return ReplaceExtension(projectPath, ".err");
-}
-
-std::string BuildCheckReport(const Project& project, DataCheckResult& result)
+CheckState::CheckState(const Project& checked) : project(checked)
 {
     const int columnCount = project.columnCount();
-    const ModelSettings& settings = project.settings;
-    auto typeOf = [&](int c) -> const std::string& { return project.column(c).typeCode; };
-    auto labelOf = [&](int c) -> const std::string& { return project.column(c).label; };
-
-    std::vector<std::string>& types = result.types;
     types.assign(static_cast<std::size_t>(columnCount), {});
     for (int c = 1; c <= columnCount; ++c) {
-        types[c - 1] = InitialRole(typeOf(c));
-    }
-    auto reject = [&](int c) { types[c - 1].clear(); };
-    std::map<int, std::string> codes; // the format codes of the columns in use, trimmed
-
-    Report report;
-
-    // Errors, in report order. At least two responses.
-    int nResp = 0;
-    for (int c = 1; c <= columnCount; ++c) {
+        types[static_cast<std::size_t>(c - 1)] = InitialRole(typeOf(c));
         nResp += IsType(typeOf(c), 'R') ? 1 : 0;
     }
-    if (nResp == 0) {
-        report.error({"No Binary Response Variables are specified."});
-    } else if (nResp == 1) {
-        report.error({"At least two Binary Response Variables must be specified."});
+    for (const std::string& name : project.settings.factorNames) {
+        nLabeled += name.empty() ? 0 : 1;
     }
+}
 
-    // At least one covariate.
-    bool anyCovariate = false;
-    for (int c = 1; c <= columnCount; ++c) {
-        anyCovariate = anyCovariate || IsType(typeOf(c), 'C');
+const std::vector<std::string>& CheckState::valuesOf(int c)
+{
+    auto found = m_distinct.find(c);
+    if (found == m_distinct.end()) {
+        found = m_distinct.emplace(c, DistinctColumnValues(project, c)).first;
     }
-    if (!anyCovariate) {
-        report.error({"No Covariates are specified."});
-    }
+    return found->second;
+}
 
-    // One column of frequencies or weights at most; the leftmost stays.
+// ---- Error rules ------------------------------------------------------------
+
+void CheckResponseCount(CheckState& state)
+{
+    if (state.nResp == 0) {
+        state.report.error({"No Binary Response Variables are specified."});
+    } else if (state.nResp == 1) {
+        state.report.error({"At least two Binary Response Variables must be specified."});
+    }
+}
+
+void CheckCovariatePresent(CheckState& state)
+{
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if (IsType(state.typeOf(c), 'C')) {
+            return;
+        }
+    }
+    state.report.error({"No Covariates are specified."});
+}
+
+// The leftmost column of frequencies or weights stays; the others go.
+void CheckOneWeightColumn(CheckState& state)
+{
     int weightColumns = 0;
-    for (int c = 1; c <= columnCount; ++c) {
-        if (IsType(typeOf(c), 'F') || IsType(typeOf(c), 'W')) {
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if (IsType(state.typeOf(c), 'F') || IsType(state.typeOf(c), 'W')) {
             if (++weightColumns > 1) {
-                reject(c);
+                state.reject(c);
             }
         }
     }
     if (weightColumns > 1) {
-        report.error({std::to_string(weightColumns) +
-                      " columns of Response Frequencies and/or Sampling Weights are specified. "
-                      "Only one of either kind is allowed."});
+        state.report.error({std::to_string(weightColumns) +
+                            " columns of Response Frequencies and/or Sampling Weights are "
+                            "specified. Only one of either kind is allowed."});
     }
+}
 
-    // Every column in use needs a format code.
+// Every column with a type other than "X" needs a format code; the codes
+// found are remembered for the value rules.
+void CheckFormatCodesPresent(CheckState& state)
+{
     ColumnList noFormat;
-    for (int c = 1; c <= columnCount; ++c) {
-        if (typeOf(c).empty() || IsType(typeOf(c), 'X')) {
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if (state.typeOf(c).empty() || IsType(state.typeOf(c), 'X')) {
             continue;
         }
-        const std::string_view code = TrimSpaces(project.column(c).formatCode);
+        const std::string_view code = TrimSpaces(state.project.column(c).formatCode);
         if (code.empty()) {
-            noFormat.add(labelOf(c));
-            reject(c);
+            noFormat.add(state.labelOf(c));
+            state.reject(c);
         } else {
-            codes[c] = std::string(code);
+            state.codes[c] = std::string(code);
         }
     }
-    report.errorListing(
-        noFormat, "The following column is in use and is missing its format specification: ",
-        "The following columns are in use and are missing their format specifications: ");
+    ErrorListing(state.report, noFormat,
+                 "The following column is in use and is missing its format specification: ",
+                 "The following columns are in use and are missing their format specifications: ");
+}
 
-    // Responses need I codes.
+void CheckResponseCodesInteger(CheckState& state)
+{
     ColumnList notInteger;
-    for (int c = 1; c <= columnCount; ++c) {
-        const std::string& code = project.column(c).formatCode;
-        if (IsType(typeOf(c), 'R') && !TrimSpaces(code).empty() && !StartsWithLetter(code, 'I')) {
-            notInteger.add(labelOf(c));
-            reject(c);
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        const std::string& code = state.project.column(c).formatCode;
+        if (IsType(state.typeOf(c), 'R') && !TrimSpaces(code).empty() &&
+            !StartsWithLetter(code, 'I')) {
+            notInteger.add(state.labelOf(c));
+            state.reject(c);
         }
     }
-    report.errorListing(
-        notInteger,
+    ErrorListing(
+        state.report, notInteger,
         "The following Binary Response Variable column does not have an Integer Column Format: ",
         "The following Binary Response Variable columns do not have Integer Column Formats: ");
+}
 
-    // Covariates, frequencies and weights need F codes.
+void CheckOtherCodesFloatingPoint(CheckState& state)
+{
     ColumnList notFloating;
-    for (int c = 1; c <= columnCount; ++c) {
-        const std::string& code = project.column(c).formatCode;
-        const bool needsF =
-            IsType(typeOf(c), 'W') || IsType(typeOf(c), 'F') || IsType(typeOf(c), 'C');
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        const std::string& type = state.typeOf(c);
+        const std::string& code = state.project.column(c).formatCode;
+        const bool needsF = IsType(type, 'W') || IsType(type, 'F') || IsType(type, 'C');
         if (needsF && !TrimSpaces(code).empty() && !StartsWithLetter(code, 'F')) {
-            notFloating.add(labelOf(c));
-            reject(c);
+            notFloating.add(state.labelOf(c));
+            state.reject(c);
         }
     }
-    report.errorListing(notFloating,
-                        "The following column does not have a Floating Point Column Format: ",
-                        "The following columns do not have Floating Point Column Formats: ");
+    ErrorListing(state.report, notFloating,
+                 "The following column does not have a Floating Point Column Format: ",
+                 "The following columns do not have Floating Point Column Formats: ");
+}
 
-    // Responses and covariates need labels; listed by number, as there is
-    // no label to show.
+// Responses and covariates are listed by number, as there is no label to show.
+void CheckLabelsPresent(CheckState& state)
+{
     ColumnList noLabel;
-    for (int c = 1; c <= columnCount; ++c) {
-        if ((IsType(typeOf(c), 'C') || IsType(typeOf(c), 'R')) && labelOf(c).empty()) {
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if ((IsType(state.typeOf(c), 'C') || IsType(state.typeOf(c), 'R')) &&
+            state.labelOf(c).empty()) {
             noLabel.add(std::to_string(c));
-            reject(c);
+            state.reject(c);
         }
     }
-    report.errorListing(noLabel, "The following column is in use and is missing its label: ",
-                        "The following columns are in use and are missing their labels: ");
+    ErrorListing(state.report, noLabel, "The following column is in use and is missing its label: ",
+                 "The following columns are in use and are missing their labels: ");
+}
 
-    // Data rows and Newton cycles.
-    if (project.rowCount() <= 0) {
-        report.error({"There are no data to analyze."});
+void CheckDataRowsPresent(CheckState& state)
+{
+    if (state.project.rowCount() <= 0) {
+        state.report.error({"There are no data to analyze."});
     }
-    if (TrimSpaces(settings.itn).empty()) {
-        report.error({"There is no entry for the number of Newton Cycles."});
-    }
+}
 
-    // Factor names; a name of spaces counts as labeled.
-    int nLabeled = 0;
-    for (const std::string& name : settings.factorNames) {
-        nLabeled += name.empty() ? 0 : 1;
+void CheckNewtonCyclesPresent(CheckState& state)
+{
+    if (TrimSpaces(state.project.settings.itn).empty()) {
+        state.report.error({"There is no entry for the number of Newton Cycles."});
     }
-    if (nLabeled == 0) {
-        report.error({"There are no labeled Factor Names."});
-    }
+}
 
-    // Factors that too few responses leave unusable.
-    if (nLabeled >= nResp && nResp <= 1) {
-        const std::string labeled = std::to_string(nLabeled);
-        if (nResp == 0 && nLabeled == 1) {
-            report.error({"There is 1 labeled Factor Name but no Binary Response Variables.",
-                          "   The Factor will not be used."});
-        } else if (nResp == 0) {
-            report.error(
-                {"There are " + labeled + " labeled Factor Names but no Binary Response Variables.",
-                 "   None of the Factors will be used."});
-        } else if (nLabeled == 1) {
-            report.error({"There is 1 labeled Factor Name but only 1 Binary Response Variable.",
-                          "   The Factor will not be used."});
-        } else {
-            report.error({"There are " + labeled +
-                              " labeled Factor Names but only 1 Binary Response Variable.",
-                          "   None of the Factors will be used."});
+void CheckFactorNamesLabeled(CheckState& state)
+{
+    if (state.nLabeled == 0) {
+        state.report.error({"There are no labeled Factor Names."});
+    }
+}
+
+// Factors that too few responses leave unusable.
+void CheckFactorsHaveResponses(CheckState& state)
+{
+    const int nResp = state.nResp;
+    const int nLabeled = state.nLabeled;
+    if (nLabeled < nResp || nResp > 1) {
+        return;
+    }
+    const std::string labeled = std::to_string(nLabeled);
+    if (nResp == 0 && nLabeled == 1) {
+        state.report.error({"There is 1 labeled Factor Name but no Binary Response Variables.",
+                            "   The Factor will not be used."});
+    } else if (nResp == 0) {
+        state.report.error(
+            {"There are " + labeled + " labeled Factor Names but no Binary Response Variables.",
+             "   None of the Factors will be used."});
+    } else if (nLabeled == 1) {
+        state.report.error({"There is 1 labeled Factor Name but only 1 Binary Response Variable.",
+                            "   The Factor will not be used."});
+    } else {
+        state.report.error(
+            {"There are " + labeled + " labeled Factor Names but only 1 Binary Response Variable.",
+             "   None of the Factors will be used."});
+    }
+}
+
+// ---- Warning rules ----------------------------------------------------------
+
+void WarnFactorsBeyondResponses(CheckState& state)
+{
+    if (state.nLabeled >= state.nResp && state.nResp >= 2) {
+        state.report.warning(
+            {"There are " + std::to_string(state.nLabeled) + " labeled Factor Names but only " +
+                 std::to_string(state.nResp) + " Binary Response Variables.",
+             "   Only the first " + std::to_string(state.nResp - 1) + " Factors will be used."});
+    }
+}
+
+void WarnUnlabeledFactors(CheckState& state)
+{
+    const int requested = RequestedFactors(state.project.settings);
+    if (state.nLabeled >= requested) {
+        return;
+    }
+    const int unlabeled = requested - state.nLabeled;
+    state.report.warning(
+        {unlabeled == 1 ? std::string("There is 1 unlabeled Factor Name which will be ignored.")
+                        : "There are " + std::to_string(unlabeled) +
+                              " unlabeled Factor Names which will be ignored."});
+}
+
+// An "X" column is skipped on purpose and does not count.
+void WarnUntypedColumns(CheckState& state)
+{
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if (state.typeOf(c).empty()) {
+            state.report.warning(
+                {"Some columns do not have an identified type and will be skipped."});
+            return;
         }
     }
+}
 
-    // Error total.
-    result.errorCount = report.errors();
-    report.line(CountOf(report.errors(), "error", "errors"));
-    report.line("");
-
-    // Warnings, in report order. Only nResp - 1 factors can be used.
-    if (nLabeled >= nResp && nResp >= 2) {
-        report.warning(
-            {"There are " + std::to_string(nLabeled) + " labeled Factor Names but only " +
-                 std::to_string(nResp) + " Binary Response Variables.",
-             "   Only the first " + std::to_string(nResp - 1) + " Factors will be used."});
-    }
-
-    // Factors asked for but not named.
-    const int requested = RequestedFactors(settings);
-    if (nLabeled < requested) {
-        const int unlabeled = requested - nLabeled;
-        report.warning({unlabeled == 1
-                            ? std::string("There is 1 unlabeled Factor Name which will be ignored.")
-                            : "There are " + std::to_string(unlabeled) +
-                                  " unlabeled Factor Names which will be ignored."});
-    }
-
-    // Columns without a type.
-    for (int c = 1; c <= columnCount; ++c) {
-        if (typeOf(c).empty()) {
-            report.warning({"Some columns do not have an identified type and will be skipped."});
-            break;
-        }
-    }
-
-    // The value rules below look at each column's distinct values, read once.
-    std::map<int, std::vector<std::string>> distinct;
-    auto valuesOf = [&](int c) -> const std::vector<std::string>& {
-        auto found = distinct.find(c);
-        if (found == distinct.end()) {
-            found = distinct.emplace(c, DistinctColumnValues(project, c)).first;
-        }
-        return found->second;
-    };
-
-    // Response values other than 0, 1 and 9: every response column, also
-    // those the error rules rejected.
-    ColumnList unusableResponses;
-    for (int c = 1; c <= columnCount; ++c) {
-        if (!IsType(typeOf(c), 'R')) {
+// Every response column, also those the error rules rejected.
+void WarnResponseValues(CheckState& state)
+{
+    ColumnList unusable;
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if (!IsType(state.typeOf(c), 'R')) {
             continue;
         }
-        for (const std::string& value : valuesOf(c)) {
+        for (const std::string& value : state.valuesOf(c)) {
             if (!IsZeroOneOrNine(TrimSpaces(value))) {
-                unusableResponses.add(labelOf(c));
+                unusable.add(state.labelOf(c));
                 break;
             }
         }
     }
-    report.warningListing(unusableResponses,
-                          "The following Binary Response Variable column contains values other "
-                          "than 0, 1 or 9: ",
-                          "The following Binary Response Variable columns contain values other "
-                          "than 0, 1 or 9: ");
+    WarningListing(state.report, unusable,
+                   "The following Binary Response Variable column contains values other than 0, "
+                   "1 or 9: ",
+                   "The following Binary Response Variable columns contain values other than 0, "
+                   "1 or 9: ");
+}
 
-    // Blank or non-numeric values in the other columns in use.
+void WarnNonNumericValues(CheckState& state)
+{
     ColumnList nonNumeric;
-    for (int c = 1; c <= columnCount; ++c) {
-        if (!IsType(typeOf(c), 'W') && !IsType(typeOf(c), 'F') && !IsType(typeOf(c), 'C')) {
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        const std::string& type = state.typeOf(c);
+        if (!IsType(type, 'W') && !IsType(type, 'F') && !IsType(type, 'C')) {
             continue;
         }
-        for (const std::string& value : valuesOf(c)) {
+        for (const std::string& value : state.valuesOf(c)) {
             if (!IsNumber(value)) { // an empty value is not a number either
-                nonNumeric.add(labelOf(c));
+                nonNumeric.add(state.labelOf(c));
                 break;
             }
         }
     }
-    report.warningListing(nonNumeric,
-                          "The following column in use contains blank or non-numeric entries: ",
-                          "The following columns in use contain blank or non-numeric entries: ");
+    WarningListing(state.report, nonNumeric,
+                   "The following column in use contains blank or non-numeric entries: ",
+                   "The following columns in use contain blank or non-numeric entries: ");
+}
 
-    // Frequencies or weights outside 0 to 1.
-    for (int c = 1; c <= columnCount; ++c) {
-        if (types[c - 1] != "F" && types[c - 1] != "W") {
+// Only the leftmost usable column of frequencies or weights; blank and
+// non-numeric values are left to the rule above.
+void WarnWeightRange(CheckState& state)
+{
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        const std::string& role = state.roleOf(c);
+        if (role != "F" && role != "W") {
             continue;
         }
-        for (const std::string& value : valuesOf(c)) {
+        for (const std::string& value : state.valuesOf(c)) {
             const auto number = ParseNumber(value);
             if (number && !WithinZeroAndOne(*number)) {
-                report.warning({(types[c - 1] == "F" ? std::string("The Response Frequency column ")
-                                                     : std::string("The Sampling Weight column ")) +
-                                    labelOf(c) +
-                                    " contains values outside the permitted range of 0 to 1.",
-                                kRowsSkipped});
+                state.report.warning({(role == "F" ? std::string("The Response Frequency column ")
+                                                   : std::string("The Sampling Weight column ")) +
+                                          state.labelOf(c) +
+                                          " contains values outside the permitted range of 0 to 1.",
+                                      kRowsSkipped});
                 break;
             }
         }
-        break;
+        return;
     }
+}
 
-    // Weights that do not sum to 1.
-    for (int c = 1; c <= columnCount; ++c) {
-        if (types[c - 1] != "W") {
+// The sum of the usable weights (non-empty numbers within 0 to 1) of the one
+// weight column left after the error rules.
+void WarnWeightSum(CheckState& state)
+{
+    const Project& project = state.project;
+    for (int c = 1; c <= project.columnCount(); ++c) {
+        if (state.roleOf(c) != "W") {
             continue;
         }
         double sum = 0.0;
@@ -461,53 +498,84 @@ std::string BuildCheckReport(const Project& project, DataCheckResult& result)
             }
         }
         if (sum < 0.999 || sum > 1.001) {
-            const std::string name = labelOf(c).empty() ? std::to_string(c) : labelOf(c);
-            report.warning({"The sum of the usable sampling weights in column " + name + " is " +
-                            SumPicture(sum) + ". The weights should sum to 1.0."});
+            const std::string name =
+                state.labelOf(c).empty() ? std::to_string(c) : state.labelOf(c);
+            state.report.warning({"The sum of the usable sampling weights in column " + name +
+                                  " is " + SumPicture(sum) + ". The weights should sum to 1.0."});
         }
-        break;
+        return;
     }
+}
 
-    // Values too wide for their column's code.
+// Each usable column's distinct values formatted with its code (what
+// FormatValue gives, with the code read once per column).
+void WarnValuesTooWide(CheckState& state)
+{
     ColumnList tooWide;
-    for (int c = 1; c <= columnCount; ++c) {
-        if (types[c - 1].empty()) {
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        if (state.roleOf(c).empty()) {
             continue;
         }
-        const std::string& code = codes[c];
+        const std::string& code = state.codes[c];
         const char kind = ParseFormatCode(code).kind;
         if (kind != 'A' && kind != 'I' && kind != 'F') {
             continue; // a code of no known kind has no width to exceed
         }
-        // What FormatValue gives, with the code read once per column.
         const ValuePatterns patterns = FormatPatterns(code);
         auto format = [&](std::string_view value) {
             return kind == 'A' ? ApplyFieldPicture(value, patterns.width)
                                : ApplyFieldPicture(ApplyNumericPicture(value, patterns.decimals),
                                                    patterns.width);
         };
-        for (const std::string& value : valuesOf(c)) {
+        for (const std::string& value : state.valuesOf(c)) {
             if (ExceedsWidth(format(TrimSpaces(value)), patterns.width)) {
-                tooWide.add(labelOf(c));
+                tooWide.add(state.labelOf(c));
                 break;
             }
         }
     }
-    report.warningListing(tooWide,
-                          "The following column in use contains values which exceed its "
-                          "specified width after formatting: ",
-                          "The following columns in use contain values which exceed their "
-                          "specified width after formatting: ");
-
-    // Warning total.
-    result.warningCount = report.warnings();
-    report.line(CountOf(report.warnings(), "warning", "warnings"));
-    return std::move(report.text());
+    WarningListing(state.report, tooWide,
+                   "The following column in use contains values which exceed its specified width "
+                   "after formatting: ",
+                   "The following columns in use contain values which exceed their specified "
+                   "width after formatting: ");
 }
 
-DataCheckResult CheckData(Project& project, const std::string& programDirectory, bool showAlways)
+// ---- The check --------------------------------------------------------------
+
+CheckState RunCheckRules(const Project& project)
 {
-    const BusyPointer busy;
+    CheckState state(project);
+    for (const CheckRule rule : kErrorRules) {
+        RunRule(state, rule);
+    }
+    state.report.line(CountOf(state.report.errors(), "error", "errors"));
+    state.report.line("");
+    for (const CheckRule rule : kWarningRules) {
+        RunRule(state, rule);
+    }
+    state.report.line(CountOf(state.report.warnings(), "warning", "warnings"));
+    return state;
+}
+
+std::string BuildCheckReport(const Project& project, DataCheckResult& result)
+{
+    CheckState state = RunCheckRules(project);
+    result.types = std::move(state.types);
+    result.errorCount = state.report.errors();
+    result.warningCount = state.report.warnings();
+    return state.report.takeText();
+}
+
+std::string ReportPathFor(std::string_view projectPath)
+{
+    return ReplaceExtension(projectPath, ".err");
+}
+
+DataCheckResult CheckData(Project& project, const std::string& programDirectory, bool showAlways,
+                          UserInterface& ui, FileFaults& faults)
+{
+    const BusyPointer busy(ui);
     if (project.fileName.empty()) {
         SetFileName(project, WithTrailingSeparator(programDirectory) + "Untitled.bdc");
     }
@@ -516,20 +584,20 @@ DataCheckResult CheckData(Project& project, const std::string& programDirectory,
     result.reportPath = ReportPathFor(project.fileName);
     const std::string report = BuildCheckReport(project, result);
 
-    std::string error;
-    if (!WriteFileAtomically(result.reportPath, report, &error)) {
+    const Result written = WriteFileAtomically(result.reportPath, report, faults);
+    if (!written.ok) {
         // A report left from an earlier check would describe another state of
         // the project; remove it, but never a folder that happens to bear the name.
         std::error_code ec;
         if (std::filesystem::is_regular_file(result.reportPath, ec)) {
             std::filesystem::remove(result.reportPath, ec);
         }
-        result.failure =
-            "The data check report " + result.reportPath + " could not be written (" + error + ").";
+        result.ok = false;
+        result.message = "The data check report " + result.reportPath + " could not be written (" +
+                         written.message + ").";
         return result;
     }
-    result.reportWritten = true;
-    result.ok = result.errorCount == 0;
+    result.passed = result.errorCount == 0;
     result.showReport = showAlways || result.errorCount > 0;
     return result;
 }

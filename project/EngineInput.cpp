@@ -1,9 +1,9 @@
 #include "project/EngineInput.h"
 
-#include "project/DataCheck.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 #include "support/AtomicFile.h"
+#include "support/FileUtils.h"
 
 #include <algorithm>
 
@@ -302,19 +302,18 @@ std::string BuildEngineInput(const Project& project, const std::vector<std::stri
 }
 
 EngineInputResult WriteEngineInput(const Project& project, const std::vector<std::string>& types,
-                                   const std::string& programDirectory)
+                                   const std::string& programDirectory, FileFaults& faults)
 {
     EngineInputResult result;
     result.path = EngineInputPathFor(project, programDirectory);
     const std::string bytes = BuildEngineInput(project, types, result.rowsWritten);
-    std::string error;
-    if (!WriteFileAtomically(result.path, bytes, &error)) {
-        result.failure =
-            "The engine input file " + result.path + " could not be written (" + error + ").";
+    const Result written = WriteFileAtomically(result.path, bytes, faults);
+    if (!written.ok) {
+        result.ok = false;
+        result.message = "The engine input file " + result.path + " could not be written (" +
+                         written.message + ").";
         result.rowsWritten = 0;
-        return result;
     }
-    result.ok = true;
     return result;
 }
 

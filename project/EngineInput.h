@@ -1,6 +1,8 @@
 #pragma once
 
 #include "project/Project.h"
+#include "support/FileFaults.h"
+#include "support/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -8,15 +10,13 @@
 
 namespace brevol {
 
-// The outcome of writing the engine input file.
-struct EngineInputResult
+// The outcome of writing the engine input file. When it could not be
+// written, the message names its path; any old file of that name is then left
+// as it was.
+struct EngineInputResult : Result
 {
-    bool ok = false;
     std::string path;
     std::int64_t rowsWritten = 0; // data rows that passed every test
-    // When the file could not be written: a message naming its path. Any old
-    // file of that name is then left as it was.
-    std::string failure;
 };
 
 // The engine input file's path: the program directory, the project's file
@@ -36,6 +36,7 @@ std::string BuildEngineInput(const Project& project, const std::vector<std::stri
 // old file of that name is replaced only by the complete new one. The caller
 // has run the data check and stops when it fails.
 EngineInputResult WriteEngineInput(const Project& project, const std::vector<std::string>& types,
-                                   const std::string& programDirectory);
+                                   const std::string& programDirectory,
+                                   FileFaults& faults = NoFileFaults());
 
 } // namespace brevol

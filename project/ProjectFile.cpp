@@ -486,27 +486,19 @@ private:
     int m_cellsInRow = 0;
 };
 
-bool SetError(std::string* error, const std::string& message)
-{
-    if (error) {
-        *error = message;
-    }
-    return false;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error)
+Result ReadWholeFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return SetError(error, "Cannot open " + path);
+        return Result::Failure("Cannot open " + path);
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad()) {
-        return SetError(error, "Cannot read " + path);
+        return Result::Failure("Cannot read " + path);
     }
     bytes = std::move(buffer).str();
-    return true;
+    return Result::Success();
 }
 
 } // namespace
@@ -593,73 +585,72 @@ std::string SerializeProject(Project& project)
     return out;
 }
 
-bool SaveProject(Project& project, const std::string& path, std::string* error)
+Result SaveProject(Project& project, const std::string& path, FileFaults& faults)
 {
     std::string bytes;
     try {
         bytes = SerializeProject(project);
     } catch (const std::bad_alloc&) {
-        return SetError(error, "Not enough memory to save " + path);
+        return Result::Failure("Not enough memory to save " + path);
     }
-    return WriteFileAtomically(path, bytes, error);
+    return WriteFileAtomically(path, bytes, faults);
 }
 
-bool ParseProject(std::string_view bytes, Project& project, int& version, std::string* error)
+ParsedProject ParseProject(std::string_view bytes, Project& project)
 {
+    ParsedProject parsed;
+    const auto fail = [&parsed](const std::string& message) {
+        parsed.ok = false;
+        parsed.message = message;
+        return parsed;
+    };
     ProjectReader reader;
     try {
-        const bool parsed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader);
-        if (!parsed) {
-            return SetError(error, reader.error().empty() ? "the file is damaged" : reader.error());
+        if (!nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
+            return fail(reader.error().empty() ? "the file is damaged" : reader.error());
         }
-        if (!reader.finish(project, version)) {
-            return SetError(error, reader.error());
+        if (!reader.finish(project, parsed.version)) {
+            return fail(reader.error());
         }
     } catch (const std::bad_alloc&) {
-        return SetError(error, "not enough memory to read the file");
+        return fail("not enough memory to read the file");
     } catch (const std::length_error& e) {
-        return SetError(error, e.what());
+        return fail(e.what());
     }
-    return true;
+    return parsed;
 }
 
-bool OpenProjectFile(const std::string& path, Project& project, Prompt* prompt, std::string* error,
-                     std::string* warning)
+OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt)
 {
-    std::string bytes;
+    OpenedProject opened;
+    const auto fail = [&opened](const std::string& message) {
+        opened.ok = false;
+        opened.message = message;
+        return opened;
+    };
     if (path.empty()) {
-        return SetError(error, "No file name given");
+        return fail("No file name given");
     }
+    std::string bytes;
     try {
-        if (!ReadWholeFile(path, bytes, error)) {
-            return false;
+        if (const Result read = ReadWholeFile(path, bytes); !read.ok) {
+            return fail(read.message);
         }
     } catch (const std::bad_alloc&) {
-        return SetError(error, "Not enough memory to read " + path);
+        return fail("Not enough memory to read " + path);
     }
     Project loaded;
-    int version = 0;
-    std::string reason;
-    if (!ParseProject(bytes, loaded, version, &reason)) {
-        return SetError(error, "Cannot open " + path + ": " + reason);
+    const ParsedProject parsed = ParseProject(bytes, loaded);
+    if (!parsed.ok) {
+        return fail("Cannot open " + path + ": " + parsed.message);
     }
     SetFileName(loaded, path);
     project = std::move(loaded);
-    if (version > kProjectFileVersion) {
-        const std::string text = NewerVersionWarning(version);
-        if (warning) {
-            *warning = text;
-        }
-        if (prompt) {
-            prompt->ask(text, kNewerVersionTitle, PromptIcon::Exclamation, PromptButtons::Ok);
-        }
+    if (parsed.version > kProjectFileVersion) {
+        opened.warning = NewerVersionWarning(parsed.version);
+        prompt.ask(opened.warning, kNewerVersionTitle, PromptIcon::Exclamation, PromptButtons::Ok);
     }
-    return true;
-}
-
-int RowNumberColumnWidth(int rowCount)
-{
-    return std::max(4, static_cast<int>(std::to_string(rowCount).size()) + 2);
+    return opened;
 }
 
 } // namespace brevol

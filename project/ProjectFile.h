@@ -1,7 +1,9 @@
 #pragma once
 
 #include "project/Project.h"
+#include "support/FileFaults.h"
 #include "support/Prompt.h"
+#include "support/Result.h"
 
 #include <string>
 #include <string_view>
@@ -24,31 +26,38 @@ std::string NewerVersionWarning(int version);
 inline constexpr const char* kNewerVersionTitle = "File Format Warning";
 
 // Packs the settings into the attributes and writes the file atomically: a
-// failed save leaves any old file intact and returns false with `error`
-// saying why. An empty `nfac` is set to "1" first, as the packing needs a
-// number. Does not change fileName or `modified`; the Save commands do.
-bool SaveProject(Project& project, const std::string& path, std::string* error = nullptr);
+// failed save leaves any old file intact and says why. An empty `nfac` is set
+// to "1" first, as the packing needs a number. Does not change fileName or
+// `modified`; the Save commands do.
+Result SaveProject(Project& project, const std::string& path, FileFaults& faults = NoFileFaults());
+
+// The outcome of opening a project file: besides success or the reason of a
+// failure, the warning about a file from a newer version (empty otherwise).
+struct OpenedProject : Result
+{
+    std::string warning;
+};
 
 // Reads a project file into `project`, which is replaced only on success:
 // SetFileName(path), settings unpacked, sheet trimmed to its data, formats
 // applied, `modified` false. A file from a newer version is still loaded; its
-// warning goes to `prompt` (exclamation icon, OK button) when one is given and
-// to `warning` when given. A missing, truncated, corrupt or foreign file
-// returns false with `error` saying why and leaves `project` untouched.
-bool OpenProjectFile(const std::string& path, Project& project, Prompt* prompt = nullptr,
-                     std::string* error = nullptr, std::string* warning = nullptr);
+// warning goes to `prompt` (exclamation icon, OK button) and into the result.
+// A missing, truncated, corrupt or foreign file fails with a message naming
+// the file and leaves `project` untouched.
+OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt);
 
 // The bytes SaveProject writes (after the same packing).
 std::string SerializeProject(Project& project);
 
-// Reads the bytes of a project file into `project` as OpenProjectFile does,
-// without touching fileName or showing anything; `version` gets the file's
-// version stamp. Returns false (and leaves `project` untouched) on any fault.
-bool ParseProject(std::string_view bytes, Project& project, int& version,
-                  std::string* error = nullptr);
+// The outcome of reading a project file's bytes: the file's version stamp.
+struct ParsedProject : Result
+{
+    int version = 0;
+};
 
-// The row-number column's width in characters after opening: the digits of
-// rowCount plus two, at least 4 (the length of "Type").
-int RowNumberColumnWidth(int rowCount);
+// Reads the bytes of a project file into `project` as OpenProjectFile does,
+// without touching fileName or showing anything. On any fault it fails and
+// leaves `project` untouched.
+ParsedProject ParseProject(std::string_view bytes, Project& project);
 
 } // namespace brevol

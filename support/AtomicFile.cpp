@@ -20,19 +20,9 @@ namespace brevol {
 
 namespace {
 
-std::optional<AtomicWriteStep> g_injectedFault;
-
-bool Injected(AtomicWriteStep step)
+Result Fail(const std::string& what, int code)
 {
-    return g_injectedFault && *g_injectedFault == step;
-}
-
-bool Fail(std::string* error, const std::string& what, int code)
-{
-    if (error) {
-        *error = what + ": " + std::strerror(code);
-    }
-    return false;
+    return Result::Failure(what + ": " + std::strerror(code));
 }
 
 } // namespace
@@ -55,28 +45,24 @@ bool FlushFileToDisk(std::FILE* file)
 #endif
 }
 
-void InjectAtomicWriteFault(std::optional<AtomicWriteStep> step)
-{
-    g_injectedFault = step;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, FileFaults& faults)
 {
     const std::string temp = TemporaryPathBeside(path);
-    std::FILE* file = Injected(AtomicWriteStep::Create) ? nullptr : std::fopen(temp.c_str(), "wbx");
+    const int createFault = faults.take(FileStep::Create);
+    std::FILE* file = createFault ? nullptr : std::fopen(temp.c_str(), "wbx");
     if (!file) {
-        return Fail(error, "Cannot create " + temp,
-                    Injected(AtomicWriteStep::Create) ? EACCES : errno);
+        return Fail("Cannot create " + temp, createFault ? createFault : errno);
     }
 
     int code = 0;
     std::string what;
-    if (Injected(AtomicWriteStep::Write) ||
-        std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        code = Injected(AtomicWriteStep::Write) ? ENOSPC : errno;
+    if (const int writeFault = faults.take(FileStep::Write);
+        writeFault || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        code = writeFault ? writeFault : errno;
         what = "Cannot write " + temp;
-    } else if (Injected(AtomicWriteStep::Flush) || !FlushFileToDisk(file)) {
-        code = Injected(AtomicWriteStep::Flush) ? ENOSPC : errno;
+    } else if (const int flushFault = faults.take(FileStep::Flush);
+               flushFault || !FlushFileToDisk(file)) {
+        code = flushFault ? flushFault : errno;
         what = "Cannot write " + temp;
     }
     if (std::fclose(file) != 0 && code == 0) {
@@ -86,13 +72,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
     if (code == 0) {
         std::error_code ec;
-        if (Injected(AtomicWriteStep::Rename)) {
-            ec = std::make_error_code(std::errc::permission_denied);
+        if (const int renameFault = faults.take(FileStep::Rename)) {
+            ec = std::error_code(renameFault, std::generic_category());
         } else {
             std::filesystem::rename(temp, path, ec);
         }
         if (!ec) {
-            return true;
+            return Result::Success();
         }
         code = ec.value();
         what = "Cannot replace " + path;
@@ -100,7 +86,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    return Fail(error, what, code);
+    return Fail(what, code);
 }
 
 } // namespace brevol

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "support/FileFaults.h"
+#include "support/Result.h"
+
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +12,11 @@ namespace brevol {
 // Replaces `path` with `bytes` so that a reader, a crash or a full disk only
 // ever sees the old file or the complete new one: the bytes go to a temporary
 // file in the same folder, are flushed to disk, then renamed over the target.
-// On failure the target is untouched, the temporary file is removed, and
-// `error` (when given) says what went wrong.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         std::string* error = nullptr);
+// On failure the target is untouched, the temporary file is removed, and the
+// message says what went wrong. `faults` fails the Create, Write, Flush or
+// Rename step for tests.
+Result WriteFileAtomically(const std::string& path, std::string_view bytes,
+                           FileFaults& faults = NoFileFaults());
 
 // A fresh name for a temporary file in the same folder as `path`, so that the
 // final rename never crosses file systems.
@@ -22,16 +25,5 @@ std::string TemporaryPathBeside(const std::string& path);
 // Pushes the stream's buffers and the system's cache to the disk; false (with
 // errno set) when the disk refused them.
 bool FlushFileToDisk(std::FILE* file);
-
-// The steps of an atomic write, for tests that make one of them fail the way
-// a read-only folder, a full disk or a file held open elsewhere would.
-enum class AtomicWriteStep
-{
-    Create,
-    Write,
-    Flush,
-    Rename
-};
-void InjectAtomicWriteFault(std::optional<AtomicWriteStep> step);
 
 } // namespace brevol

@@ -2,9 +2,7 @@
 
 #include "import/tokenizer/DelimitedText.h"
 #include "support/FileUtils.h"
-#include "support/Prompt.h"
 #include "support/Settings.h"
-#include "support/UiHooks.h"
 
 #include <cctype>
 #include <filesystem>
@@ -44,7 +42,7 @@ std::string RememberedFolder()
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
     std::vector<SettingValue> folder;
-    ReadSetting("File", "FileOpenDir", current, "", folder, 1, kValueWholeText);
+    ReadSetting("File", "FileOpenDir", current, "", folder, 1, SettingType::WholeText);
     return SettingText(folder[0]);
 }
 
@@ -124,14 +122,10 @@ std::string EnforceExtension(const std::string& name, const std::string& extensi
 }
 
 OverwriteDecision ConfirmOverwrite(const std::string& name, const std::string& kindText,
-                                   Prompt* prompt)
+                                   UserInterface& ui)
 {
-    Prompt* asked = prompt ? prompt : DefaultPrompt();
-    while (FileExists(name, asked)) {
-        if (!asked) {
-            return OverwriteDecision::Cancel;
-        }
-        const PromptAnswer answer = asked->askWithDefault(
+    while (FileExists(name, ui)) {
+        const PromptAnswer answer = ui.askWithDefault(
             "The file " + TrimSpaces(name) +
                 " already contains data.\nWould you like to delete the existing file and create "
                 "a new one with the same name?",
@@ -143,7 +137,7 @@ OverwriteDecision ConfirmOverwrite(const std::string& name, const std::string& k
         if (answer != PromptAnswer::Yes) {
             return OverwriteDecision::Cancel;
         }
-        DeleteFileIfExists(name, asked);
+        DeleteFileIfExists(name, ui);
     }
     return OverwriteDecision::UseName;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support/UserInterface.h"
+
 #include <string>
 #include <vector>
 
 namespace brevol {
-
-class Prompt;
 
 // What the open and save dialogs decide apart from the dialog itself: the
 // remembered folder, titles, filters, extension enforcement and the overwrite
@@ -43,8 +43,8 @@ std::vector<DialogFilterPair> SplitDialogFilter(const std::string& filter);
 std::string EnforceExtension(const std::string& name, const std::string& extension,
                              const std::string& filter, int filterIndex);
 
-// The save dialog's overwrite question while `name` exists: Yes deletes it
-// and checks again, No chooses again, Cancel gives up.
+// The save dialog's overwrite question, asked through `ui`, while `name`
+// exists: Yes deletes it and checks again, No chooses again, Cancel gives up.
 enum class OverwriteDecision
 {
     UseName,     // no file of that name (any more): save under it
@@ -52,6 +52,6 @@ enum class OverwriteDecision
     Cancel       // return an empty name
 };
 OverwriteDecision ConfirmOverwrite(const std::string& name, const std::string& kindText,
-                                   Prompt* prompt = nullptr);
+                                   UserInterface& ui);
 
 } // namespace brevol

@@ -1,8 +1,6 @@
 #include "support/FileUtils.h"
 
 #include "support/AtomicFile.h"
-#include "support/Prompt.h"
-#include "support/UiHooks.h"
 
 #include <array>
 #include <cerrno>
@@ -10,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <system_error>
 #include <thread>
 
@@ -29,35 +26,6 @@ namespace brevol {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- injected faults -------------------------------------------------------
-
-struct InjectedFault
-{
-    int errorNumber = 0;
-    int remaining = 0; // < 0: until cleared
-};
-
-std::map<FileStep, InjectedFault>& Faults()
-{
-    static std::map<FileStep, InjectedFault> faults;
-    return faults;
-}
-
-// The error number injected for this attempt of `step`, or 0.
-int TakeInjectedFault(FileStep step)
-{
-    auto& faults = Faults();
-    const auto it = faults.find(step);
-    if (it == faults.end()) {
-        return 0;
-    }
-    const int errorNumber = it->second.errorNumber;
-    if (it->second.remaining > 0 && --it->second.remaining == 0) {
-        faults.erase(it);
-    }
-    return errorNumber;
-}
 
 // ---- fault classes ---------------------------------------------------------
 
@@ -183,25 +151,21 @@ std::string Reason(Fault fault, Operation operation, int errorNumber, const std:
     return "Unspecified Error #" + std::to_string(errorNumber);
 }
 
-PromptAnswer Ask(Prompt* prompt, const std::string& text, const std::string& title)
+PromptAnswer Ask(UserInterface& ui, const std::string& text, const std::string& title)
 {
-    Prompt* asked = prompt ? prompt : DefaultPrompt();
-    if (!asked) {
-        return PromptAnswer::Cancel;
-    }
-    return asked->ask(text, title, PromptIcon::Exclamation, PromptButtons::RetryCancel);
+    return ui.ask(text, title, PromptIcon::Exclamation, PromptButtons::RetryCancel);
 }
 
 // Runs `attempt` until it succeeds, retrying silently or on the user's word.
 // True on success, false when the user cancelled.
 template <typename Attempt, typename Message>
-bool Guarded(Operation operation, Prompt* prompt, Attempt attempt, Message message)
+bool Guarded(Operation operation, UserInterface& ui, Attempt attempt, Message message)
 {
     int retries = 0;
     for (;;) {
         const int errorNumber = attempt();
         if (errorNumber == 0) {
-            PumpEvents();
+            ui.pumpEvents();
             return true;
         }
         ++retries;
@@ -212,15 +176,15 @@ bool Guarded(Operation operation, Prompt* prompt, Attempt attempt, Message messa
             continue;
         }
         const auto [text, title] = message(fault, errorNumber);
-        if (Ask(prompt, text, title) != PromptAnswer::Retry) {
+        if (Ask(ui, text, title) != PromptAnswer::Retry) {
             return false;
         }
     }
 }
 
-int AttemptDelete(const std::string& path)
+int AttemptDelete(const std::string& path, FileFaults& faults)
 {
-    if (const int injected = TakeInjectedFault(FileStep::Delete)) {
+    if (const int injected = faults.take(FileStep::Delete)) {
         return injected;
     }
     if (IsReadOnlyFile(path)) {
@@ -236,7 +200,7 @@ int AttemptDelete(const std::string& path)
 
 // Copies into a temporary file beside the destination, then renames it over
 // the destination; the error number of the first failure, or 0.
-int AttemptCopy(const std::string& source, const std::string& destination)
+int AttemptCopy(const std::string& source, const std::string& destination, FileFaults& faults)
 {
     if (IsReadOnlyFile(destination)) {
         return EROFS;
@@ -246,7 +210,7 @@ int AttemptCopy(const std::string& source, const std::string& destination)
         return errno;
     }
     const std::string temp = TemporaryPathBeside(destination);
-    int errorNumber = TakeInjectedFault(FileStep::Copy);
+    int errorNumber = faults.take(FileStep::Copy);
     std::FILE* out = errorNumber ? nullptr : std::fopen(temp.c_str(), "wbx");
     if (!out) {
         errorNumber = errorNumber ? errorNumber : errno;
@@ -278,7 +242,7 @@ int AttemptCopy(const std::string& source, const std::string& destination)
     std::error_code ec;
     if (errorNumber == 0) {
         fs::permissions(temp, fs::status(source, ec).permissions(), ec);
-        errorNumber = TakeInjectedFault(FileStep::Replace);
+        errorNumber = faults.take(FileStep::Replace);
         if (errorNumber == 0) {
             fs::rename(temp, destination, ec);
             errorNumber = ec.value();
@@ -335,24 +299,10 @@ bool AtEnd(std::istream& in)
 
 } // namespace
 
-void InjectFileFault(FileStep step, int errorNumber, int times)
-{
-    if (times == 0 || errorNumber == 0) {
-        Faults().erase(step);
-        return;
-    }
-    Faults()[step] = InjectedFault{errorNumber, times};
-}
-
-void ClearFileFaults()
-{
-    Faults().clear();
-}
-
-bool FileExists(const std::string& path, Prompt* prompt)
+bool FileExists(const std::string& path, UserInterface& ui, FileFaults& faults)
 {
     for (;;) {
-        int errorNumber = TakeInjectedFault(FileStep::Exists);
+        int errorNumber = faults.take(FileStep::Exists);
         bool exists = false;
         if (errorNumber == 0 && !path.empty()) {
             std::error_code ec;
@@ -363,7 +313,7 @@ bool FileExists(const std::string& path, Prompt* prompt)
             }
         }
         if (errorNumber == 0) {
-            PumpEvents();
+            ui.pumpEvents();
             return exists;
         }
         std::string text;
@@ -381,19 +331,19 @@ bool FileExists(const std::string& path, Prompt* prompt)
         default:
             return false;
         }
-        if (Ask(prompt, text, title) != PromptAnswer::Retry) {
+        if (Ask(ui, text, title) != PromptAnswer::Retry) {
             return false;
         }
     }
 }
 
-void DeleteFileIfExists(const std::string& path, Prompt* prompt)
+void DeleteFileIfExists(const std::string& path, UserInterface& ui, FileFaults& faults)
 {
-    if (!FileExists(path, prompt)) {
+    if (!FileExists(path, ui, faults)) {
         return;
     }
     Guarded(
-        Operation::Delete, prompt, [&] { return AttemptDelete(path); },
+        Operation::Delete, ui, [&] { return AttemptDelete(path, faults); },
         [&](Fault fault, int errorNumber) {
             return std::make_pair("Cannot delete the file: " + path + "\n" +
                                       Reason(fault, Operation::Delete, errorNumber, path),
@@ -401,13 +351,14 @@ void DeleteFileIfExists(const std::string& path, Prompt* prompt)
         });
 }
 
-bool CopyFileIfExists(const std::string& source, const std::string& destination, Prompt* prompt)
+bool CopyFileIfExists(const std::string& source, const std::string& destination, UserInterface& ui,
+                      FileFaults& faults)
 {
-    if (!FileExists(source, prompt)) {
+    if (!FileExists(source, ui, faults)) {
         return true;
     }
     return Guarded(
-        Operation::Copy, prompt, [&] { return AttemptCopy(source, destination); },
+        Operation::Copy, ui, [&] { return AttemptCopy(source, destination, faults); },
         [&](Fault fault, int errorNumber) {
             return std::make_pair("Cannot copy the file: " + source + " to: " + destination,
                                   Reason(fault, Operation::Copy, errorNumber, destination));
@@ -442,6 +393,24 @@ std::string StripExtension(const std::string& path)
         return path;
     }
     return path.substr(0, dot);
+}
+
+std::string ReplaceExtension(std::string_view path, std::string_view extension)
+{
+    return StripExtension(std::string(path)).append(extension);
+}
+
+std::string WithTrailingSeparator(std::string_view folder)
+{
+    std::string result(folder);
+    if (!result.empty() && !IsSeparator(result.back())) {
+#ifdef _WIN32
+        result += '\\';
+#else
+        result += '/';
+#endif
+    }
+    return result;
 }
 
 std::string ShortPathOf(const std::string& path)
@@ -489,10 +458,11 @@ std::string TempFileName(const std::string& prefix)
 #endif
 }
 
-bool SameFileContents(const std::string& first, const std::string& second, bool exact)
+bool SameFileContents(const std::string& first, const std::string& second, bool exact,
+                      UserInterface& ui)
 {
-    const bool firstExists = FileExists(first);
-    const bool secondExists = FileExists(second);
+    const bool firstExists = FileExists(first, ui);
+    const bool secondExists = FileExists(second, ui);
     if (!firstExists || !secondExists) {
         return firstExists == secondExists;
     }

@@ -301,8 +301,8 @@ std::optional<IniValue> ReadIniFileValue(const std::string& path, const std::str
     return FindIniValue(contents, section, key, style);
 }
 
-bool WriteIniFileValue(const std::string& path, const std::string& section, const std::string& key,
-                       const std::string& value)
+Result WriteIniFileValue(const std::string& path, const std::string& section,
+                         const std::string& key, const std::string& value, FileFaults& faults)
 {
     std::error_code ec;
     fs::path target(path);
@@ -310,25 +310,25 @@ bool WriteIniFileValue(const std::string& path, const std::string& section, cons
     if (fs::is_symlink(target, ec)) {
         target = fs::weakly_canonical(target, ec);
         if (ec) {
-            return false;
+            return Result::Failure("Cannot follow the link " + path);
         }
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     FolderLock lock(folder.string());
     if (!lock.locked()) {
-        return false;
+        return Result::Failure("Cannot lock the folder of " + target.string());
     }
     std::string contents;
     // An existing file that cannot be read is left alone rather than replaced
     // by one holding only the new key.
     if (ReadWholeFile(target.string(), contents) == ReadOutcome::Failed) {
-        return false;
+        return Result::Failure("Cannot read " + target.string());
     }
     const std::string updated = SetIniValue(contents, section, key, value);
     if (updated == contents && fs::exists(target, ec)) {
-        return true;
+        return Result::Success();
     }
-    return WriteFileAtomically(target.string(), updated);
+    return WriteFileAtomically(target.string(), updated, faults);
 }
 
 } // namespace brevol

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/FileFaults.h"
+#include "support/Result.h"
+
 #include <optional>
 #include <string>
 
@@ -41,8 +44,9 @@ std::optional<IniValue> ReadIniFileValue(const std::string& path, const std::str
 
 // Sets section/key in the file at `path`, creating the file when needed. The
 // read-modify-write runs under an exclusive lock on the file's folder and
-// replaces the file atomically. False on any failure, the file then unchanged.
-bool WriteIniFileValue(const std::string& path, const std::string& section, const std::string& key,
-                       const std::string& value);
+// replaces the file atomically. On any failure the file is unchanged.
+Result WriteIniFileValue(const std::string& path, const std::string& section,
+                         const std::string& key, const std::string& value,
+                         FileFaults& faults = NoFileFaults());
 
 } // namespace brevol

@@ -84,27 +84,29 @@ std::string WindowStateText(WindowState state)
     return "Normal";
 }
 
-RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window)
+RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window,
+                                     ScreenSize screen)
 {
     RestoredWindow restored;
     restored.rect = window;
 
     std::vector<SettingValue> probe;
-    ReadSetting(section, "Position", "-9999,-9999", "", probe, 2, kValueSingle);
+    ReadSetting(section, "Position", "-9999,-9999", "", probe, 2, SettingType::Single);
     if (SettingNumber(probe[0]) != -9999.0 && SettingNumber(probe[1]) != -9999.0) {
         std::vector<SettingValue> position;
-        ReadSetting(section, "Position", "1000,1000,5505,3600", "", position, 4, kValuePosition);
+        ReadSetting(section, "Position", "1000,1000,5505,3600", "", position, 4,
+                    SettingType::Position, StoreMode::IniOrRegistry, ",", ".", false, screen);
         restored.rect = {SettingInt(position[0]), SettingInt(position[1]), SettingInt(position[2]),
                          SettingInt(position[3])};
         restored.stored = true;
     } else {
-        const WindowPoint centred = CenterFormPosition(window, CurrentScreenSize());
+        const WindowPoint centred = CenterFormPosition(window, screen);
         restored.rect.left = centred.left;
         restored.rect.top = centred.top;
     }
 
     std::vector<SettingValue> state;
-    ReadSetting(section, "WindowState", "0", "", state, 1, kValueText);
+    ReadSetting(section, "WindowState", "0", "", state, 1, SettingType::Text);
     std::string word = SettingText(state[0]);
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/UiHooks.h"
+#include "support/ScreenSize.h"
 
 #include <optional>
 #include <string>
@@ -73,9 +73,10 @@ struct RestoredWindow
 
 // The restore rule of a window whose settings live under `section` (e.g.
 // "Main"): a stored "Position" (probe "-9999,-9999") gives the four numbers
-// clamped to the current screen; without one the window keeps its size and is
-// centred on the screen. "WindowState" decides maximised or normal.
-RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window);
+// clamped to `screen`; without one the window keeps its size and is centred
+// on the screen. "WindowState" decides maximised or normal.
+RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window,
+                                     ScreenSize screen);
 
 // "left,top,width,height", as stored under "Position".
 std::string WindowPositionText(const WindowRect& rect);

@@ -1,7 +1,5 @@
 #include "support/Process.h"
 
-#include "support/UiHooks.h"
-
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -155,7 +153,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine)
 
 #ifdef _WIN32
 
-int RunAndWait(const std::string& commandLine, bool direct)
+int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
 {
     std::string text = direct ? commandLine : "COMMAND.COM /C " + commandLine;
     STARTUPINFOA startup{};
@@ -168,7 +166,7 @@ int RunAndWait(const std::string& commandLine, bool direct)
         return 0;
     }
     while (WaitForSingleObject(process.hProcess, kSliceMilliseconds) == WAIT_TIMEOUT) {
-        PumpEvents();
+        ui.pumpEvents();
     }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -179,7 +177,7 @@ int RunAndWait(const std::string& commandLine, bool direct)
 
 #else
 
-int RunAndWait(const std::string& commandLine, bool direct)
+int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
 {
     std::vector<std::string> words =
         direct ? SplitCommandLine(commandLine) : std::vector<std::string>{"sh", "-c", commandLine};
@@ -216,7 +214,7 @@ int RunAndWait(const std::string& commandLine, bool direct)
     ChildWaiter waiter(pid);
     int status = 0;
     while (!waiter.waitSlice(status)) {
-        PumpEvents();
+        ui.pumpEvents();
     }
     return ExitCodeOf(status);
 }

@@ -48,7 +48,8 @@ std::string ProgramDirectoryFrom(const std::string& storedFolder, const std::str
 std::string StoredProgramFolder()
 {
     std::vector<SettingValue> folder;
-    ReadIniSetting("FullPath", "Brevol", kDefaultFolder, "HLV.INI", folder, 1, kValueWholeText);
+    ReadIniSetting("FullPath", "Brevol", kDefaultFolder, "HLV.INI", folder, 1,
+                   SettingType::WholeText);
     return SettingText(folder[0]);
 }
 

@@ -4,7 +4,6 @@
 #include "support/FileUtils.h"
 #include "support/IniFile.h"
 #include "support/ProgramInfo.h"
-#include "support/UiHooks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -106,7 +105,7 @@ std::optional<double> ReadNumber(const std::string& element)
 
 struct ConversionRules
 {
-    int valueType;
+    SettingType valueType;
     std::string decimalSeparator;
     bool convertDecimal;
 };
@@ -115,8 +114,9 @@ struct ConversionRules
 // convert or lies outside the type's range.
 bool Convert(const std::string& element, const ConversionRules& rules, SettingValue& out)
 {
-    const int type = rules.valueType;
-    const bool real = type == kValueSingle || type == kValueDouble || type == kValuePosition;
+    const SettingType type = rules.valueType;
+    const bool real =
+        type == SettingType::Single || type == SettingType::Double || type == SettingType::Position;
     std::string text = element;
     if (real && rules.convertDecimal && !rules.decimalSeparator.empty()) {
         // Numbers are read with "." whatever the user's locale, so a stored
@@ -124,34 +124,35 @@ bool Convert(const std::string& element, const ConversionRules& rules, SettingVa
         text = ReplaceText(text, rules.decimalSeparator, ".");
     }
     switch (type) {
-    case kValueInt16:
-    case kValueInt32: {
+    case SettingType::Int16:
+    case SettingType::Int32: {
         const auto number = ReadNumber(text);
         if (!number) {
             return false;
         }
         const double rounded = std::nearbyint(*number); // halves to even
-        const double limit = type == kValueInt16 ? 32767.0 : 2147483647.0;
-        const double lowest = type == kValueInt16 ? -32768.0 : -2147483647.0;
+        const double limit = type == SettingType::Int16 ? 32767.0 : 2147483647.0;
+        const double lowest = type == SettingType::Int16 ? -32768.0 : -2147483647.0;
         if (rounded < lowest || rounded > limit) {
             return false;
         }
         out.emplace<long long>(static_cast<long long>(rounded));
         return true;
     }
-    case kValueSingle:
-    case kValuePosition:
-    case kValueDouble: {
+    case SettingType::Single:
+    case SettingType::Position:
+    case SettingType::Double: {
         const auto number = ReadNumber(text);
-        const double limit = type == kValueDouble ? 1.79e308 : 3.4e38;
+        const double limit = type == SettingType::Double ? 1.79e308 : 3.4e38;
         if (!number || std::fabs(*number) > limit) {
             return false;
         }
-        out.emplace<double>(
-            type == kValueDouble ? *number : static_cast<double>(static_cast<float>(*number)));
+        out.emplace<double>(type == SettingType::Double
+                                ? *number
+                                : static_cast<double>(static_cast<float>(*number)));
         return true;
     }
-    case kValueBool: {
+    case SettingType::Bool: {
         if (const auto number = ReadNumber(text)) {
             out.emplace<bool>(*number != 0.0);
             return true;
@@ -171,17 +172,17 @@ bool Convert(const std::string& element, const ConversionRules& rules, SettingVa
 
 // A default that does not convert either is the caller's mistake; it reads
 // as zero (or false) rather than ending the program.
-SettingValue ZeroOf(int valueType)
+SettingValue ZeroOf(SettingType valueType)
 {
     switch (valueType) {
-    case kValueInt16:
-    case kValueInt32:
+    case SettingType::Int16:
+    case SettingType::Int32:
         return SettingValue(0LL);
-    case kValueSingle:
-    case kValueDouble:
-    case kValuePosition:
+    case SettingType::Single:
+    case SettingType::Double:
+    case SettingType::Position:
         return SettingValue(0.0);
-    case kValueBool:
+    case SettingType::Bool:
         return SettingValue(false);
     default:
         return SettingValue(std::string());
@@ -210,9 +211,8 @@ std::vector<std::string> SplitElements(const std::string& text, const std::strin
     return elements;
 }
 
-void ClampToScreen(std::vector<SettingValue>& target, int count)
+void ClampToScreen(std::vector<SettingValue>& target, int count, ScreenSize screen)
 {
-    const ScreenSize screen = CurrentScreenSize();
     const double limits[4] = {
         static_cast<double>(screen.width) - 500, static_cast<double>(screen.height) - 400,
         static_cast<double>(screen.width), static_cast<double>(screen.height)};
@@ -338,33 +338,33 @@ std::string RegistryStorePath(const std::string& storeName)
     return ResolveInFolder(fs::path(SettingsConfigFolder()) / kCompany, name + ".ini");
 }
 
-std::string SettingsFileName(const std::string& storeFile, int& storeMode)
+std::string SettingsFileName(const std::string& storeFile, StoreMode& storeMode)
 {
     std::string name;
     if (!storeFile.empty()) {
         name = TrimSpaces(storeFile);
-        if (storeMode == kStoreIniOrRegistry) {
-            storeMode = kStoreIni;
+        if (storeMode == StoreMode::IniOrRegistry) {
+            storeMode = StoreMode::Ini;
         }
     } else {
         name = HelpFile().empty() ? ProgramName() : StripExtension(FileNamePart(HelpFile()));
         name = TrimSpaces(name);
-        if (storeMode == kStoreIniOrRegistry) {
-            storeMode = kStoreRegistry;
+        if (storeMode == StoreMode::IniOrRegistry) {
+            storeMode = StoreMode::Registry;
         }
     }
-    if (storeMode != kStoreRegistry && StripExtension(name) == name) {
+    if (storeMode != StoreMode::Registry && StripExtension(name) == name) {
         name += ".INI";
     }
     return name;
 }
 
 void ParseSettingValue(const std::string& value, int count, const std::string& defaultText,
-                       std::vector<SettingValue>& target, int valueType,
+                       std::vector<SettingValue>& target, SettingType valueType,
                        const std::string& listSeparator, const std::string& decimalSeparator,
-                       bool convertDecimal)
+                       bool convertDecimal, ScreenSize screen)
 {
-    if (valueType == kValueWholeText) {
+    if (valueType == SettingType::WholeText) {
         if (target.empty()) {
             target.resize(1);
         }
@@ -396,21 +396,21 @@ void ParseSettingValue(const std::string& value, int count, const std::string& d
             target[i] = ZeroOf(valueType);
         }
     }
-    if (valueType == kValuePosition) {
-        ClampToScreen(target, count);
+    if (valueType == SettingType::Position) {
+        ClampToScreen(target, count, screen);
     }
 }
 
 void ReadSetting(const std::string& section, const std::string& key,
                  const std::string& defaultValue, const std::string& storeFile,
-                 std::vector<SettingValue>& target, int count, int valueType, int storeMode,
-                 const std::string& listSeparator, const std::string& decimalSeparator,
-                 bool convertDecimal)
+                 std::vector<SettingValue>& target, int count, SettingType valueType,
+                 StoreMode storeMode, const std::string& listSeparator,
+                 const std::string& decimalSeparator, bool convertDecimal, ScreenSize screen)
 {
-    int mode = storeMode;
+    StoreMode mode = storeMode;
     const std::string name = SettingsFileName(storeFile, mode);
     std::optional<std::string> found;
-    if (mode == kStoreRegistry) {
+    if (mode == StoreMode::Registry) {
         if (auto stored =
                 ReadIniFileValue(RegistryStorePath(name), section, key, IniValueStyle::Verbatim)) {
             found = TrimAtNull(stored->text);
@@ -434,27 +434,28 @@ void ReadSetting(const std::string& section, const std::string& key,
     }
     const std::string value = found ? TrimSpaces(TrimAtNull(*found)) : defaultValue;
     ParseSettingValue(value, count, defaultValue, target, valueType, listSeparator,
-                      decimalSeparator, convertDecimal);
+                      decimalSeparator, convertDecimal, screen);
 }
 
 void ReadIniSetting(const std::string& section, const std::string& key,
                     const std::string& defaultValue, const std::string& storeFile,
-                    std::vector<SettingValue>& target, int count, int valueType)
+                    std::vector<SettingValue>& target, int count, SettingType valueType)
 {
-    ReadSetting(section, key, defaultValue, storeFile, target, count, valueType, kStoreIni, ",",
-                ".", false);
+    ReadSetting(section, key, defaultValue, storeFile, target, count, valueType, StoreMode::Ini,
+                ",", ".", false);
 }
 
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value,
-                  const std::string& storeFile, int storeMode, const std::string& listSeparator)
+                  const std::string& storeFile, StoreMode storeMode,
+                  const std::string& listSeparator, FileFaults& faults)
 {
-    int mode = storeMode;
+    StoreMode mode = storeMode;
     const std::string name = SettingsFileName(storeFile, mode);
     std::error_code ec;
-    if (mode == kStoreRegistry) {
+    if (mode == StoreMode::Registry) {
         const fs::path path = RegistryStorePath(name);
         fs::create_directories(path.parent_path(), ec);
-        WriteIniFileValue(path.string(), section, key, value);
+        WriteIniFileValue(path.string(), section, key, value, faults);
         return;
     }
     std::string text = ReplaceText(value, "\t", kTabCode);
@@ -466,7 +467,7 @@ void WriteSetting(const std::string& section, const std::string& key, const std:
     if (!HasFolder(name)) {
         fs::create_directories(SettingsConfigFolder(), ec);
     }
-    WriteIniFileValue(IniStorePath(name), section, key, text);
+    WriteIniFileValue(IniStorePath(name), section, key, text, faults);
 }
 
 } // namespace brevol

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/FileFaults.h"
+#include "support/ScreenSize.h"
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,23 +22,30 @@ namespace brevol {
 // leaves the old value. Writes replace the file atomically under a lock, so
 // two instances writing at once keep each other's keys.
 
-// Store modes.
-inline constexpr int kStoreRegistry = 0;
-inline constexpr int kStoreIniOrRegistry = 1; // INI when a file is named, else registry
-inline constexpr int kStoreIni = -1;          // INI always; no name means the program's own
+// Where a value is kept. The numbers are those the callers of the original
+// store passed.
+enum class StoreMode
+{
+    Registry = 0,
+    IniOrRegistry = 1, // INI when a file is named, else registry
+    Ini = -1,          // INI always; no name means the program's own
+};
 
-// Value types: how each element of a value is converted.
-inline constexpr int kValueInt16 = 2;      // -32768 .. 32767, halves round to even
-inline constexpr int kValueInt32 = 3;      // -2147483647 .. 2147483647
-inline constexpr int kValueSingle = 4;     // single-precision real
-inline constexpr int kValueDouble = 5;     // double-precision real
-inline constexpr int kValueText = 8;       // element stays text (so does any unknown code)
-inline constexpr int kValuePosition = 10;  // single-precision, clamped to the screen
-inline constexpr int kValueWholeText = 11; // the whole value unsplit, "~" meaning empty
-inline constexpr int kValueBool = 12;      // non-zero number, "true" or "false"
+// How each element of a value is converted (numbered as the original types).
+enum class SettingType
+{
+    Int16 = 2,      // -32768 .. 32767, halves round to even
+    Int32 = 3,      // -2147483647 .. 2147483647
+    Single = 4,     // single-precision real
+    Double = 5,     // double-precision real
+    Text = 8,       // element stays text
+    Position = 10,  // single-precision, clamped to the screen
+    WholeText = 11, // the whole value unsplit, "~" meaning empty
+    Bool = 12,      // non-zero number, "true" or "false"
+};
 
-// One converted element: an integer (types 2, 3), a real (4, 5, 10), a truth
-// value (12) or a text (any other type).
+// One converted element: an integer (Int16, Int32), a real (Single, Double,
+// Position), a truth value (Bool) or a text (Text, WholeText).
 using SettingValue = std::variant<std::string, long long, double, bool>;
 
 // Convenience views of an element whatever it holds: numbers from text read
@@ -47,37 +57,41 @@ bool SettingBool(const SettingValue& value);
 
 // Reads section/key and fills target[0 .. count-1] (growing the list to
 // `count` when it is shorter). `defaultValue` is a value text supplying every
-// element the store does not.
+// element the store does not. `screen` is what Position values are clamped
+// to.
 void ReadSetting(const std::string& section, const std::string& key,
                  const std::string& defaultValue, const std::string& storeFile,
-                 std::vector<SettingValue>& target, int count, int valueType,
-                 int storeMode = kStoreIniOrRegistry, const std::string& listSeparator = ",",
-                 const std::string& decimalSeparator = ".", bool convertDecimal = false);
+                 std::vector<SettingValue>& target, int count, SettingType valueType,
+                 StoreMode storeMode = StoreMode::IniOrRegistry,
+                 const std::string& listSeparator = ",", const std::string& decimalSeparator = ".",
+                 bool convertDecimal = false, ScreenSize screen = kFallbackScreen);
 
-// ReadSetting on an INI file (mode -1, separator ",", decimal ".", no conversion).
+// ReadSetting on an INI file (mode Ini, separator ",", decimal ".", no conversion).
 void ReadIniSetting(const std::string& section, const std::string& key,
                     const std::string& defaultValue, const std::string& storeFile,
-                    std::vector<SettingValue>& target, int count, int valueType);
+                    std::vector<SettingValue>& target, int count, SettingType valueType);
 
 // Stores `value` unchanged (elements holding the separator are not quoted).
 // The INI backend writes tabs as "<~~tab~~>" and cuts values longer than
-// 32000 characters at the last list separator within them.
+// 32000 characters at the last list separator within them. `faults` fails
+// the file's atomic replacement for tests.
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value,
-                  const std::string& storeFile, int storeMode = kStoreIniOrRegistry,
-                  const std::string& listSeparator = ",");
+                  const std::string& storeFile, StoreMode storeMode = StoreMode::IniOrRegistry,
+                  const std::string& listSeparator = ",", FileFaults& faults = NoFileFaults());
 
-// The resolved store name for `storeFile` and `storeMode`; turns mode 1 into
-// -1 (a file was named) or 0 (none was). Non-registry names get ".INI" when
-// they have no extension.
-std::string SettingsFileName(const std::string& storeFile, int& storeMode);
+// The resolved store name for `storeFile` and `storeMode`; turns IniOrRegistry
+// into Ini (a file was named) or Registry (none was). Non-registry names get
+// ".INI" when they have no extension.
+std::string SettingsFileName(const std::string& storeFile, StoreMode& storeMode);
 
 // Splits and converts a value text into target[0 .. count-1]; elements the
-// value lacks come from `defaultText`. Type 10 clamps left, top, width and
-// height to the current screen (see UiHooks.h).
+// value lacks come from `defaultText`. Position clamps left, top, width and
+// height to `screen`.
 void ParseSettingValue(const std::string& value, int count, const std::string& defaultText,
-                       std::vector<SettingValue>& target, int valueType,
+                       std::vector<SettingValue>& target, SettingType valueType,
                        const std::string& listSeparator = ",",
-                       const std::string& decimalSeparator = ".", bool convertDecimal = false);
+                       const std::string& decimalSeparator = ".", bool convertDecimal = false,
+                       ScreenSize screen = kFallbackScreen);
 
 // Every occurrence of `search` replaced; comparison 0 is exact, 1 ignores
 // case. An empty search text returns the text unchanged.

@@ -7,6 +7,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 #include "support/FileUtils.h"
+#include "support/UserInterface.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,17 +22,15 @@ namespace {
 
 // The file's lines without their ends. A line may end in LF, CR LF or a lone
 // CR, as the text import reads them; a final line end starts no further line.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& failure)
+Result ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        failure = "cannot read " + path + ": it is a folder";
-        return false;
+        return Result::Failure("cannot read " + path + ": it is a folder");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        failure = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
+        return Result::Failure("cannot read " + path + ": " + std::strerror(errno));
     }
     bool sawCrLf = false;
     std::string line;
@@ -39,10 +38,9 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
         lines.push_back(line);
     }
     if (in.bad()) {
-        failure = "cannot read " + path;
-        return false;
+        return Result::Failure("cannot read " + path);
     }
-    return true;
+    return Result::Success();
 }
 
 const std::string* Element(const std::optional<std::vector<std::string>>& list, int c)
@@ -63,12 +61,11 @@ std::string ProgramDirectory(const BatchArguments& arguments, const std::string&
 
 } // namespace
 
-bool LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err,
-                    std::string& failure)
+Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err)
 {
     std::vector<std::string> lines;
-    if (!ReadLines(arguments.csvPath, lines, failure)) {
-        return false;
+    if (const Result read = ReadLines(arguments.csvPath, lines); !read.ok) {
+        return read;
     }
 
     std::vector<std::vector<std::string>> rows;
@@ -125,7 +122,7 @@ bool LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostr
     SetFileName(loaded, ReplaceExtension(arguments.csvPath, ".bdc"));
     loaded.modified = false;
     project = std::move(loaded);
-    return true;
+    return Result::Success();
 }
 
 int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
@@ -143,36 +140,39 @@ int RunBatch(const std::vector<std::string>& args, const std::string& executable
     const BatchArguments& arguments = *parse.arguments;
     const std::string programDirectory = ProgramDirectory(arguments, executablePath);
 
+    // A console program asks nothing: what a window would ask goes to the
+    // streams, and the defaults stand.
+    HeadlessUserInterface ui;
     Project project;
-    std::string failure;
     if (arguments.csvPath.empty()) {
-        std::string warning;
-        if (!OpenProjectFile(arguments.projectPath, project, nullptr, &failure, &warning)) {
-            err << "brevol-batch: cannot open " << arguments.projectPath << ": " << failure << "\n";
+        const OpenedProject opened = OpenProjectFile(arguments.projectPath, project, ui);
+        if (!opened.ok) {
+            err << "brevol-batch: cannot open " << arguments.projectPath << ": " << opened.message
+                << "\n";
             return kBatchFailure;
         }
-        if (!warning.empty()) {
-            err << warning << "\n";
+        if (!opened.warning.empty()) {
+            err << opened.warning << "\n";
         }
-    } else if (!LoadCsvProject(arguments, project, err, failure)) {
-        err << "brevol-batch: " << failure << "\n";
+    } else if (const Result loaded = LoadCsvProject(arguments, project, err); !loaded.ok) {
+        err << "brevol-batch: " << loaded.message << "\n";
         return kBatchFailure;
     }
 
     const bool checkOnly = arguments.command == BatchArguments::Command::Check;
-    const DataCheckResult check = CheckData(project, programDirectory, checkOnly);
-    if (!check.reportWritten) {
-        err << "brevol-batch: " << check.failure << "\n";
+    const DataCheckResult check = CheckData(project, programDirectory, checkOnly, ui);
+    if (!check.ok) {
+        err << "brevol-batch: " << check.message << "\n";
         return kBatchFailure;
     }
-    if (checkOnly || !check.ok) {
+    if (checkOnly || !check.passed) {
         out << check.reportPath << "\n";
-        return check.ok ? kBatchPassed : kBatchCheckErrors;
+        return check.passed ? kBatchPassed : kBatchCheckErrors;
     }
 
     const EngineInputResult input = WriteEngineInput(project, check.types, programDirectory);
     if (!input.ok) {
-        err << "brevol-batch: " << input.failure << "\n";
+        err << "brevol-batch: " << input.message << "\n";
         return kBatchFailure;
     }
     out << input.path << "\n"

@@ -2,6 +2,7 @@
 
 #include "app/batch/BatchArguments.h"
 #include "project/Project.h"
+#include "support/Result.h"
 
 #include <iosfwd>
 #include <string>
@@ -19,9 +20,9 @@ inline constexpr int kBatchFailure = 2; // usage mistake or a file fault
 // columns take their type, format and label from the lists, the settings from
 // the options, then the project is settled as an opened project file is.
 // Tokenizer errors go to `err` as "<error text> at <k>"; the fields before the
-// error are kept. Returns false with `failure` set when the file cannot be read.
-bool LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err,
-                    std::string& failure);
+// error are kept. Fails, leaving `project` as it was, when the file cannot be
+// read.
+Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err);
 
 // Runs brevol-batch with its arguments (without the program name);
 // `executablePath` locates the default program directory.

@@ -4,6 +4,7 @@
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
 #include "project/ProjectOperations.h"
+#include "support/UserInterface.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -85,11 +86,13 @@ void BM_CheckDataAndWriteEngineInput(benchmark::State& state)
     const auto folder = std::filesystem::temp_directory_path() / "brevol-bench-check";
     std::filesystem::create_directories(folder);
     brevol::SetFileName(project, (folder / "large.bdc").string());
+    brevol::HeadlessUserInterface ui;
     for (auto _ : state) {
-        const brevol::DataCheckResult check = brevol::CheckData(project, folder.string(), false);
+        const brevol::DataCheckResult check =
+            brevol::CheckData(project, folder.string(), false, ui);
         const brevol::EngineInputResult input =
             brevol::WriteEngineInput(project, check.types, folder.string());
-        if (!check.reportWritten || !input.ok) {
+        if (!check.ok || !input.ok) {
             state.SkipWithError("could not write the report or the engine input");
             break;
         }

@@ -3,6 +3,7 @@
 
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
+#include "support/UserInterface.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -40,7 +41,7 @@ void BM_SaveProject(benchmark::State& state)
 {
     brevol::Project project = LargeProject();
     for (auto _ : state) {
-        if (!brevol::SaveProject(project, FilePath())) {
+        if (!brevol::SaveProject(project, FilePath()).ok) {
             state.SkipWithError("save failed");
         }
     }
@@ -52,9 +53,10 @@ void BM_OpenProjectFile(benchmark::State& state)
 {
     brevol::Project project = LargeProject();
     brevol::SaveProject(project, FilePath());
+    brevol::HeadlessUserInterface ui;
     for (auto _ : state) {
         brevol::Project opened;
-        if (!brevol::OpenProjectFile(FilePath(), opened)) {
+        if (!brevol::OpenProjectFile(FilePath(), opened, ui).ok) {
             state.SkipWithError("open failed");
         }
         benchmark::DoNotOptimize(opened);

@@ -11,6 +11,17 @@
 
 namespace brevol::test {
 
+// Names of the entries in a folder, sorted; shows stray temporary files.
+inline std::vector<std::string> EntriesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A fresh, empty folder for one test, removed with everything in it (even
 // after a test took away its permissions).
 class ScratchFolder
@@ -41,15 +52,7 @@ public:
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 
     // Names of the entries in the folder, sorted; shows stray temporary files.
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return EntriesIn(m_path); }
 
 private:
     std::filesystem::path m_path;

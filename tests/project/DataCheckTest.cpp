@@ -1,10 +1,13 @@
 #include "project/DataCheck.h"
 
+#include "common/FakeUserInterface.h"
 #include "common/FileBytes.h"
+#include "common/InjectedFileFaults.h"
 #include "common/ScratchFolder.h"
 #include "common/TestProject.h"
-#include "support/AtomicFile.h"
+#include "project/DataCheckRules.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -33,25 +36,25 @@ Project ValidProject()
 class DataCheckFileTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { InjectAtomicWriteFault(std::nullopt); }
-
     DataCheckResult Check(Project& project, bool showAlways = true)
     {
         if (project.fileName.empty()) {
             SetFileName(project, m_folder.file("study.bdc"));
         }
-        return CheckData(project, m_folder.dir(), showAlways);
+        return CheckData(project, m_folder.dir(), showAlways, m_ui, m_faults);
     }
 
     ScratchFolder m_folder;
+    test::FakeUserInterface m_ui;
+    test::InjectedFileFaults m_faults;
 };
 
 TEST_F(DataCheckFileTest, CleanProjectPassesAndOpensOnlyWhenAsked)
 {
     Project project = ValidProject();
     DataCheckResult quiet = Check(project, false);
+    EXPECT_TRUE(quiet.passed);
     EXPECT_TRUE(quiet.ok);
-    EXPECT_TRUE(quiet.reportWritten);
     EXPECT_FALSE(quiet.showReport);
     EXPECT_EQ(quiet.reportPath, m_folder.file("study.err"));
     EXPECT_EQ(ReadBytes(quiet.reportPath),
@@ -60,6 +63,9 @@ TEST_F(DataCheckFileTest, CleanProjectPassesAndOpensOnlyWhenAsked)
 
     EXPECT_TRUE(Check(project, true).showReport);
     EXPECT_FALSE(project.modified);
+    // The busy pointer showed while each check ran, and is back to normal.
+    EXPECT_EQ(m_ui.busyShown, 2);
+    EXPECT_EQ(m_ui.busyDepth, 0);
 }
 
 // A new project: errors 1, 2 and the two-line error 11, one warning; the
@@ -69,12 +75,12 @@ TEST_F(DataCheckFileTest, NewProjectIsNamedUntitledInTheProgramDirectory)
     Project project = NewProject();
     std::string folder = m_folder.dir();
     folder.pop_back(); // the separator is added when missing
-    const DataCheckResult result = CheckData(project, folder, false);
+    const DataCheckResult result = CheckData(project, folder, false, m_ui);
 
     EXPECT_EQ(project.fileName, m_folder.file("Untitled.bdc"));
     EXPECT_EQ(project.caption, "Untitled.bdc");
     EXPECT_EQ(result.reportPath, m_folder.file("Untitled.err"));
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.passed);
     EXPECT_TRUE(result.showReport);
     EXPECT_EQ(result.errorCount, 3);
     EXPECT_EQ(result.warningCount, 1);
@@ -169,7 +175,7 @@ TEST_F(DataCheckFileTest, RolesIgnoreCase)
         {"Q", "I2", "Other", {"5", "6"}},
     });
     const DataCheckResult result = Check(project);
-    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.passed);
     EXPECT_EQ(result.types, (std::vector<std::string>{"R", "R", "C", "", "Q"}));
 }
 
@@ -180,6 +186,8 @@ struct RuleCase
     std::string expected; // whole lines that must appear together
     int errors;
     int warnings;
+    CheckRule rule;      // the rule the case is about
+    bool reports = true; // whether that rule writes an entry for it
 };
 
 // Test listings show the case's name rather than the bytes of the record.
@@ -215,6 +223,11 @@ TEST_P(DataCheckRuleTest, ReportsTheRule)
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;
     EXPECT_EQ(result.errorCount, c.errors) << report;
     EXPECT_EQ(result.warningCount, c.warnings) << report;
+
+    const CheckState state = RunCheckRules(project);
+    const auto& reporting = state.reportingRules;
+    EXPECT_EQ(std::find(reporting.begin(), reporting.end(), c.rule) != reporting.end(), c.reports)
+        << report;
 }
 
 const std::string kSkipped = "   Some rows of data will be skipped.\r\n";
@@ -224,12 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"NoResponses",
                  [](Project& p) { p.column(1).typeCode = p.column(2).typeCode = "X"; },
-                 CrLf({"ERRORS:", "No Binary Response Variables are specified."}), 2, 0},
+                 CrLf({"ERRORS:", "No Binary Response Variables are specified."}), 2, 0, CheckResponseCount},
         RuleCase{"OneResponse", [](Project& p) { p.column(2).typeCode = "X"; },
                  CrLf({"At least two Binary Response Variables must be specified.",
                        "There is 1 labeled Factor Name but only 1 Binary Response Variable.",
                        "   The Factor will not be used.", "There are 2 errors."}),
-                 2, 0},
+                 2, 0, CheckResponseCount},
         RuleCase{"OneResponseTwoFactors",
                  [](Project& p) {
                      p.column(2).typeCode = "X";
@@ -238,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  CrLf({"There are 2 labeled Factor Names but only 1 Binary Response Variable.",
                        "   None of the Factors will be used."}),
-                 2, 0},
+                 2, 0, CheckFactorsHaveResponses},
         RuleCase{"NoResponsesNoFactors",
                  [](Project& p) {
                      p.column(1).typeCode = p.column(2).typeCode = "X";
@@ -247,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"There are no labeled Factor Names.",
                        "There are 0 labeled Factor Names but no Binary Response Variables.",
                        "   None of the Factors will be used.", "There are 3 errors."}),
-                 3, 1},
+                 3, 1, CheckFactorNamesLabeled},
         RuleCase{"NoResponsesThreeFactors",
                  [](Project& p) {
                      p.column(1).typeCode = p.column(2).typeCode = "";
@@ -256,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  CrLf({"There are 3 labeled Factor Names but no Binary Response Variables.",
                        "   None of the Factors will be used."}),
-                 2, 1},
+                 2, 1, CheckFactorsHaveResponses},
         RuleCase{"NoCovariates", [](Project& p) { p.column(3).typeCode = "X"; },
                  CrLf({"ERRORS:", "No Covariates are specified.", "There is 1 error.", "",
                        "There are no warnings."}),
-                 1, 0},
+                 1, 0, CheckCovariatePresent},
         RuleCase{"ThreeWeightColumns",
                  [](Project& p) {
                      SetColumn(p, 4, {"F", "F4.2", "F1", {"0.25", "0.25", "0.25", "0.25"}});
@@ -269,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  CrLf({"3 columns of Response Frequencies and/or Sampling Weights are "
                        "specified. Only one of either kind is allowed."}),
-                 1, 0},
+                 1, 0, CheckOneWeightColumn},
         RuleCase{"OneFrequencyAndOneWeight",
                  [](Project& p) {
                      SetColumn(p, 4, {"F", "F4.2", "F1", {"0.25", "0.25", "0.25", "0.25"}});
@@ -277,29 +290,29 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  CrLf({"2 columns of Response Frequencies and/or Sampling Weights are "
                        "specified. Only one of either kind is allowed."}),
-                 1, 0},
+                 1, 0, CheckOneWeightColumn},
         RuleCase{"OneColumnWithoutFormat", [](Project& p) { p.column(3).formatCode = ""; },
                  CrLf({"The following column is in use and is missing its format "
                        "specification: Age."}),
-                 1, 0},
+                 1, 0, CheckFormatCodesPresent},
         RuleCase{"ColumnsWithoutFormat",
                  [](Project& p) { p.column(1).formatCode = p.column(3).formatCode = " "; },
                  CrLf({"The following columns are in use and are missing their format "
                        "specifications: Q1, Age."}),
-                 1, 0},
+                 1, 0, CheckFormatCodesPresent},
         RuleCase{"ResponseWithFloatingCode", [](Project& p) { p.column(2).formatCode = "F1"; },
                  CrLf({"The following Binary Response Variable column does not have an Integer "
                        "Column Format: Q2."}),
-                 1, 0},
+                 1, 0, CheckResponseCodesInteger},
         RuleCase{"ResponsesWithFloatingCodes",
                  [](Project& p) { p.column(1).formatCode = p.column(2).formatCode = "F1.0"; },
                  CrLf({"The following Binary Response Variable columns do not have Integer "
                        "Column Formats: Q1, Q2."}),
-                 1, 0},
+                 1, 0, CheckResponseCodesInteger},
         RuleCase{"CovariateWithIntegerCode", [](Project& p) { p.column(3).formatCode = "I5"; },
                  CrLf({"The following column does not have a Floating Point Column Format: "
                        "Age."}),
-                 1, 0},
+                 1, 0, CheckOtherCodesFloatingPoint},
         RuleCase{"ColumnsWithoutFloatingCodes",
                  [](Project& p) {
                      p.column(3).formatCode = "I5";
@@ -307,20 +320,20 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  CrLf({"The following columns do not have Floating Point Column Formats: Age, "
                        "Wt."}),
-                 1, 0},
+                 1, 0, CheckOtherCodesFloatingPoint},
         RuleCase{"CovariateWithoutLabel", [](Project& p) { p.column(3).label = ""; },
-                 CrLf({"The following column is in use and is missing its label: 3."}), 1, 0},
+                 CrLf({"The following column is in use and is missing its label: 3."}), 1, 0, CheckLabelsPresent},
         RuleCase{"ColumnsWithoutLabels",
                  [](Project& p) { p.column(1).label = p.column(3).label = ""; },
                  CrLf({"The following columns are in use and are missing their labels: 1, 3."}),
-                 1, 0},
+                 1, 0, CheckLabelsPresent},
         RuleCase{"NoRows", [](Project& p) { p.sheet.setRowCount(0); },
-                 CrLf({"There are no data to analyze."}), 1, 0},
+                 CrLf({"There are no data to analyze."}), 1, 0, CheckDataRowsPresent},
         RuleCase{"NoNewtonCycles", [](Project& p) { p.settings.itn = "  "; },
-                 CrLf({"There is no entry for the number of Newton Cycles."}), 1, 0},
+                 CrLf({"There is no entry for the number of Newton Cycles."}), 1, 0, CheckNewtonCyclesPresent},
         RuleCase{"FactorNameOfSpacesIsLabeled",
                  [](Project& p) { p.settings.factorNames = {"  "}; },
-                 CrLf({"There are no errors.", "", "There are no warnings."}), 0, 0},
+                 CrLf({"There are no errors.", "", "There are no warnings."}), 0, 0, CheckFactorNamesLabeled, false},
         RuleCase{"AsManyFactorsAsResponses",
                  [](Project& p) {
                      p.settings.nfac = "2";
@@ -329,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"There are no errors.", "", "WARNINGS:",
                        "There are 2 labeled Factor Names but only 2 Binary Response Variables.",
                        "   Only the first 1 Factors will be used.", "There is 1 warning."}),
-                 0, 1},
+                 0, 1, WarnFactorsBeyondResponses},
         RuleCase{"OneUnlabeledFactor",
                  [](Project& p) {
                      p.settings.nfac = "3";
@@ -338,26 +351,26 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"   Only the first 1 Factors will be used.",
                        "There is 1 unlabeled Factor Name which will be ignored.",
                        "There are 2 warnings."}),
-                 0, 2},
+                 0, 2, WarnUnlabeledFactors},
         RuleCase{"UnlabeledFactors",
                  [](Project& p) {
                      p.settings.nfac = "3";
                      p.settings.factorNames = {"A", "", ""};
                  },
-                 CrLf({"There are 2 unlabeled Factor Names which will be ignored."}), 0, 1},
+                 CrLf({"There are 2 unlabeled Factor Names which will be ignored."}), 0, 1, WarnUnlabeledFactors},
         RuleCase{"UnreadableNfacCountsAsOne",
                  [](Project& p) {
                      p.settings.nfac = "abc";
                      p.settings.factorNames = {"A"};
                  },
-                 CrLf({"There are no warnings."}), 0, 0},
+                 CrLf({"There are no warnings."}), 0, 0, WarnUnlabeledFactors, false},
         RuleCase{"UntypedColumn", [](Project& p) { SetColumn(p, 4, {"", "", "Col 4", {"1"}}); },
                  CrLf({"WARNINGS:",
                        "Some columns do not have an identified type and will be skipped."}),
-                 0, 1},
+                 0, 1, WarnUntypedColumns},
         RuleCase{"SkippedColumnIsNotUntyped",
                  [](Project& p) { SetColumn(p, 4, {"X", "A3", "Col 4", {"abcdef"}}); },
-                 CrLf({"There are no warnings."}), 0, 0},
+                 CrLf({"There are no warnings."}), 0, 0, WarnUntypedColumns, false},
         RuleCase{"ResponseWithBlank",
                  [](Project& p) {
                      SetColumn(p, 1, {"R", "I1", "Q1", {"0", "1", "9", ""}});
@@ -365,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"The following Binary Response Variable column contains values other "
                        "than 0, 1 or 9: Q1."}) +
                      kSkipped,
-                 0, 1},
+                 0, 1, WarnResponseValues},
         RuleCase{"ResponsesWithOtherValues",
                  [](Project& p) {
                      p.sheet.setCellText(2, 1, "2");
@@ -374,18 +387,18 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"The following Binary Response Variable columns contain values other "
                        "than 0, 1 or 9: Q1, Q2."}) +
                      kSkipped,
-                 0, 2}, // "yes" is also too wide for I1
+                 0, 2, WarnResponseValues}, // "yes" is also too wide for I1
         RuleCase{"ResponseNumberInOtherForm",
                  [](Project& p) {
                      p.sheet.setCellText(1, 1, "1.0");
                      p.sheet.setCellText(2, 1, "01");
                  },
-                 CrLf({"There are no warnings."}), 0, 0},
+                 CrLf({"There are no warnings."}), 0, 0, WarnResponseValues, false},
         RuleCase{"CovariateWithBlank", [](Project& p) { p.sheet.setCellText(2, 3, ""); },
                  CrLf({"The following column in use contains blank or non-numeric entries: "
                        "Age."}) +
                      kSkipped,
-                 0, 1},
+                 0, 1, WarnNonNumericValues},
         RuleCase{"ColumnsWithNonNumbers",
                  [](Project& p) {
                      p.sheet.setCellText(2, 3, "n/a");
@@ -394,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"The following columns in use contain blank or non-numeric entries: Age, "
                        "Wt."}) +
                      kSkipped,
-                 0, 2},
+                 0, 2, WarnNonNumericValues},
         RuleCase{"WeightOutOfRange",
                  [](Project& p) {
                      SetColumn(p, 4, {"W", "F6.4", "Wt", {"0.25", "0.25", "0.25", "1.5"}});
@@ -404,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "   Some rows of data will be skipped.",
                        "The sum of the usable sampling weights in column Wt is 0.75. The weights "
                        "should sum to 1.0."}),
-                 0, 2},
+                 0, 2, WarnWeightRange},
         RuleCase{"FrequencyOutOfRangeBlanksIgnored",
                  [](Project& p) {
                      SetColumn(p, 4, {"F", "F6.4", "Fr", {"-0.5", "", "abc", "1"}});
@@ -412,12 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"The Response Frequency column Fr contains values outside the permitted "
                        "range of 0 to 1."}) +
                      kSkipped,
-                 0, 3}, // -0.5 is also too wide for F6.4 and abc not a number
+                 0, 3, WarnWeightRange}, // -0.5 is also too wide for F6.4 and abc not a number
         RuleCase{"WeightsSummingNearlyToOne",
                  [](Project& p) {
                      SetColumn(p, 4, {"W", "F6.4", "Wt", {"0.25", "0.25", "0.25", "0.2495"}});
                  },
-                 CrLf({"There are no warnings."}), 0, 0},
+                 CrLf({"There are no warnings."}), 0, 0, WarnWeightSum, false},
         RuleCase{"WeightsSummingToOnePointTwo",
                  [](Project& p) {
                      SetColumn(p, 4, {"W", "F6.4", "Wt", {"0.3", "0.3", "0.3", "0.3"}});
@@ -426,21 +439,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "The sum of the usable sampling weights in column Wt is 1.2. The weights "
                        "should sum to 1.0.",
                        "There is 1 warning."}),
-                 0, 1},
+                 0, 1, WarnWeightSum},
         RuleCase{"WholeWeightSumByColumnNumber",
                  [](Project& p) {
                      SetColumn(p, 4, {"W", "F6.4", "", {"0.5", "0.5", "0.5", "0.5"}});
                  },
                  CrLf({"The sum of the usable sampling weights in column 4 is 2.. The weights "
                        "should sum to 1.0."}),
-                 0, 1},
+                 0, 1, WarnWeightSum},
         RuleCase{"TinyWeightSum",
                  [](Project& p) {
                      SetColumn(p, 4, {"W", "F8.6", "Wt", {"0.00001", "0", "0", "0.000004"}});
                  },
                  CrLf({"The sum of the usable sampling weights in column Wt is 0.00001. The "
                        "weights should sum to 1.0."}),
-                 0, 1},
+                 0, 1, WarnWeightSum},
         RuleCase{"ValueTooWide",
                  [](Project& p) {
                      SetColumn(p, 3, {"C", "F4.2", "Age", {"1.5", "2", "123.456", "0"}});
@@ -448,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"The following column in use contains values which exceed its specified "
                        "width after formatting: Age."}) +
                      kSkipped,
-                 0, 1},
+                 0, 1, WarnValuesTooWide},
         RuleCase{"ValuesTooWide",
                  [](Project& p) {
                      SetColumn(p, 3, {"C", "F4.2", "Age", {"1.5", "2", "-12.5", "0"}});
@@ -457,12 +470,12 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"The following columns in use contain values which exceed their "
                        "specified width after formatting: Q2, Age."}) +
                      kSkipped,
-                 0, 2},
+                 0, 2, WarnValuesTooWide},
         RuleCase{"NarrowCodeIsWidened",
                  [](Project& p) {
                      SetColumn(p, 3, {"C", "F3.2", "Age", {"0.5", "1", "0.25", "9.99"}});
                  },
-                 CrLf({"There are no warnings."}), 0, 0}),
+                 CrLf({"There are no warnings."}), 0, 0, WarnValuesTooWide, false}),
     [](const ::testing::TestParamInfo<RuleCase>& rule) { return rule.param.name; });
 
 TEST(ReportPathTest, ReplacesTheExtensionOfTheFileName)
@@ -472,7 +485,6 @@ TEST(ReportPathTest, ReplacesTheExtensionOfTheFileName)
     EXPECT_EQ(ReportPathFor("/data.d/study"), "/data.d/study.err");
     EXPECT_EQ(ReportPathFor("study."), "study.err");
     EXPECT_EQ(ReportPathFor("study"), "study.err");
-    EXPECT_EQ(WithTrailingSeparator(""), "");
 }
 
 TEST_F(DataCheckFileTest, ReplacesAnOldReport)
@@ -490,16 +502,16 @@ TEST_F(DataCheckFileTest, ReplacesAnOldReport)
 TEST_F(DataCheckFileTest, ReportThatCannotBeCreatedFails)
 {
     test::WriteBytes(m_folder.file("study.err"), "old report\r\n");
-    for (AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write,
-                                 AtomicWriteStep::Flush, AtomicWriteStep::Rename}) {
-        InjectAtomicWriteFault(step);
+    for (FileStep step : {FileStep::Create, FileStep::Write, FileStep::Flush, FileStep::Rename}) {
+        m_faults.clear();
+        m_faults.inject(step);
         Project project = ValidProject();
         const DataCheckResult result = Check(project);
+        EXPECT_FALSE(result.passed);
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.reportWritten);
         EXPECT_FALSE(result.showReport);
-        EXPECT_NE(result.failure.find(m_folder.file("study.err")), std::string::npos)
-            << result.failure;
+        EXPECT_NE(result.message.find(m_folder.file("study.err")), std::string::npos)
+            << result.message;
         EXPECT_TRUE(m_folder.entries().empty());
     }
 }
@@ -510,7 +522,7 @@ TEST_F(DataCheckFileTest, ReportPathInUseByAFolderFails)
     Project project = ValidProject();
     const DataCheckResult result = Check(project);
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.failure.empty());
+    EXPECT_FALSE(result.message.empty());
     EXPECT_TRUE(std::filesystem::is_directory(m_folder.file("study.err")));
     EXPECT_EQ(m_folder.entries(), (std::vector<std::string>{"study.err"}));
 }
@@ -521,7 +533,7 @@ TEST_F(DataCheckFileTest, ReportInMissingFolderFails)
     SetFileName(project, m_folder.file("gone/study.bdc"));
     const DataCheckResult result = Check(project);
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.failure.find(m_folder.file("gone/study.err")), std::string::npos);
+    EXPECT_NE(result.message.find(m_folder.file("gone/study.err")), std::string::npos);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "project/EngineInput.h"
 
+#include "common/FakeUserInterface.h"
 #include "common/FileBytes.h"
+#include "common/InjectedFileFaults.h"
 #include "common/ScratchFolder.h"
 #include "common/TestProject.h"
 #include "project/DataCheck.h"
-#include "support/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -61,21 +62,21 @@ Project StudyProject()
 class EngineInputFileTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { InjectAtomicWriteFault(std::nullopt); }
-
     ScratchFolder m_programDir;
     ScratchFolder m_projectDir;
+    test::FakeUserInterface m_ui;
+    test::InjectedFileFaults m_faults;
 };
 
 TEST_F(EngineInputFileTest, StudyFileByteForByte)
 {
     Project project = StudyProject();
     SetFileName(project, m_projectDir.file("study.bdc"));
-    const DataCheckResult check = CheckData(project, m_programDir.dir(), false);
-    ASSERT_TRUE(check.ok) << ReadBytes(check.reportPath);
+    const DataCheckResult check = CheckData(project, m_programDir.dir(), false, m_ui);
+    ASSERT_TRUE(check.passed) << ReadBytes(check.reportPath);
 
     const EngineInputResult result = WriteEngineInput(project, check.types, m_programDir.dir());
-    EXPECT_TRUE(result.ok) << result.failure;
+    EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.path, m_programDir.file("study.brv"));
     EXPECT_EQ(result.rowsWritten, 3);
     EXPECT_EQ(ReadBytes(result.path), ReadBytes(BREVOL_TEST_DATA "/check/study.brv"));
@@ -256,15 +257,15 @@ TEST_F(EngineInputFileTest, WriteFailureKeepsTheOldFile)
     SetFileName(project, m_projectDir.file("study.bdc"));
     const std::string old = "the previous run's input\r\n";
     test::WriteBytes(m_programDir.file("study.brv"), old);
-    for (AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write,
-                                 AtomicWriteStep::Flush, AtomicWriteStep::Rename}) {
-        InjectAtomicWriteFault(step);
+    for (FileStep step : {FileStep::Create, FileStep::Write, FileStep::Flush, FileStep::Rename}) {
+        m_faults.clear();
+        m_faults.inject(step);
         const EngineInputResult result =
-            WriteEngineInput(project, RolesOf(project), m_programDir.dir());
+            WriteEngineInput(project, RolesOf(project), m_programDir.dir(), m_faults);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.rowsWritten, 0);
-        EXPECT_NE(result.failure.find(m_programDir.file("study.brv")), std::string::npos)
-            << result.failure;
+        EXPECT_NE(result.message.find(m_programDir.file("study.brv")), std::string::npos)
+            << result.message;
         EXPECT_EQ(ReadBytes(m_programDir.file("study.brv")), old);
         EXPECT_EQ(m_programDir.entries(), (std::vector<std::string>{"study.brv"}));
     }
@@ -276,8 +277,8 @@ TEST_F(EngineInputFileTest, MissingProgramDirectoryIsReported)
     const EngineInputResult result =
         WriteEngineInput(project, RolesOf(project), m_programDir.file("gone"));
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.failure.find(m_programDir.file("gone/Untitled.brv")), std::string::npos)
-        << result.failure;
+    EXPECT_NE(result.message.find(m_programDir.file("gone/Untitled.brv")), std::string::npos)
+        << result.message;
 }
 
 } // namespace

@@ -1,14 +1,15 @@
 #include "project/ProjectFile.h"
 
+#include "common/FakeUserInterface.h"
+#include "common/FileBytes.h"
+#include "common/InjectedFileFaults.h"
+#include "common/ScratchFolder.h"
 #include "project/ProjectOperations.h"
-#include "support/AtomicFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace brevol {
 namespace {
@@ -19,58 +20,17 @@ using ::testing::HasSubstr;
 
 const std::string kFiles = std::string(BREVOL_TEST_DATA) + "/files/";
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class RecordingPrompt : public Prompt
-{
-public:
-    PromptAnswer ask(const std::string& text, const std::string& title, PromptIcon icon,
-                     PromptButtons buttons) override
-    {
-        asked.push_back({text, title, icon, buttons});
-        return PromptAnswer::Ok;
-    }
-    struct Question
-    {
-        std::string text;
-        std::string title;
-        PromptIcon icon;
-        PromptButtons buttons;
-    };
-    std::vector<Question> asked;
-};
+using test::ReadBytes;
+using test::WriteBytes;
 
 class ProjectFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("brevol-projectfile-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        InjectAtomicWriteFault(std::nullopt);
-        fs::remove_all(m_dir);
-    }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return m_folder.file(name); }
 
-    fs::path m_dir;
+    test::ScratchFolder m_folder;
+    test::FakeUserInterface m_ui; // answers the newer-version warning with OK
+    test::InjectedFileFaults m_faults;
 };
 
 // A project whose every cell, header and setting is worth keeping, with data
@@ -127,14 +87,15 @@ TEST_F(ProjectFileTest, RoundTripKeepsEverything)
 {
     Project project = RichProject();
     project.modified = true;
-    std::string error;
-    ASSERT_TRUE(SaveProject(project, path("rich.bdc"), &error)) << error;
+    const Result saved = SaveProject(project, path("rich.bdc"));
+    ASSERT_TRUE(saved.ok) << saved.message;
     EXPECT_TRUE(project.modified) << "saving alone does not clear the flag";
 
     Project reopened = NewProject();
     reopened.modified = true;
-    RecordingPrompt prompt;
-    ASSERT_TRUE(OpenProjectFile(path("rich.bdc"), reopened, &prompt, &error)) << error;
+    test::FakeUserInterface prompt;
+    const OpenedProject opened = OpenProjectFile(path("rich.bdc"), reopened, prompt);
+    ASSERT_TRUE(opened.ok) << opened.message;
     ExpectSameContent(reopened, project);
     EXPECT_EQ(reopened.fileName, path("rich.bdc"));
     EXPECT_EQ(reopened.caption, "rich.bdc");
@@ -196,9 +157,9 @@ TEST_F(ProjectFileTest, MoreFactorsThanColumnsAreCutToTheColumns)
     project.sheet.setCellText(20, 3, "1");
     project.settings.nfac = "5";
     project.settings.factorNames = {"A", "B", "C", "D", "E"};
-    ASSERT_TRUE(SaveProject(project, path("five.bdc")));
+    ASSERT_TRUE(SaveProject(project, path("five.bdc")).ok);
     Project reopened;
-    ASSERT_TRUE(OpenProjectFile(path("five.bdc"), reopened));
+    ASSERT_TRUE(OpenProjectFile(path("five.bdc"), reopened, m_ui).ok);
     EXPECT_EQ(reopened.settings.nfac, "3");
     EXPECT_THAT(reopened.settings.factorNames, ElementsAre("A", "B", "C"));
 }
@@ -209,12 +170,12 @@ TEST_F(ProjectFileTest, EmptyItnAndEmptyNfac)
     project.sheet.setCellText(1, 1, "1");
     project.settings.itn = "  ";
     project.settings.nfac = "";
-    ASSERT_TRUE(SaveProject(project, path("empty.bdc")));
+    ASSERT_TRUE(SaveProject(project, path("empty.bdc")).ok);
     EXPECT_EQ(project.settings.nfac, "1") << "an empty factor count is stored as 1";
     const auto json = nlohmann::json::parse(ReadBytes(path("empty.bdc")));
     EXPECT_EQ(json["rowHeader"]["note"], ", 1");
     Project reopened;
-    ASSERT_TRUE(OpenProjectFile(path("empty.bdc"), reopened));
+    ASSERT_TRUE(OpenProjectFile(path("empty.bdc"), reopened, m_ui).ok);
     EXPECT_EQ(reopened.settings.itn, "");
     EXPECT_EQ(reopened.settings.nfac, "1");
 }
@@ -222,7 +183,7 @@ TEST_F(ProjectFileTest, EmptyItnAndEmptyNfac)
 TEST_F(ProjectFileTest, OpeningTrimsAndAppliesFormats)
 {
     Project project;
-    ASSERT_TRUE(OpenProjectFile(kFiles + "good.bdc", project));
+    ASSERT_TRUE(OpenProjectFile(kFiles + "good.bdc", project, m_ui).ok);
     EXPECT_EQ(project.rowCount(), 3);
     EXPECT_EQ(project.columnCount(), 4);
     EXPECT_EQ(project.settings.title, "Smoking survey");
@@ -241,8 +202,8 @@ TEST_F(ProjectFileTest, OpeningTrimsAndAppliesFormats)
     padded.sheet.setCellText(2, 2, "v");
     padded.column(2).typeCode = "C";
     padded.column(2).formatCode = "A3";
-    ASSERT_TRUE(SaveProject(padded, path("padded.bdc")));
-    ASSERT_TRUE(OpenProjectFile(path("padded.bdc"), padded));
+    ASSERT_TRUE(SaveProject(padded, path("padded.bdc")).ok);
+    ASSERT_TRUE(OpenProjectFile(path("padded.bdc"), padded, m_ui).ok);
     EXPECT_EQ(padded.rowCount(), 2);
     EXPECT_EQ(padded.columnCount(), 2);
     EXPECT_EQ(padded.column(2).typeCode, "X");
@@ -255,9 +216,10 @@ TEST_F(ProjectFileTest, NewerVersionWarnsAndStillLoads)
     EXPECT_EQ(DottedVersion(1234), "1.2.3.4");
 
     Project project;
-    RecordingPrompt prompt;
-    std::string warning;
-    ASSERT_TRUE(OpenProjectFile(kFiles + "newer-version.bdc", project, &prompt, nullptr, &warning));
+    test::FakeUserInterface prompt;
+    const OpenedProject opened = OpenProjectFile(kFiles + "newer-version.bdc", project, prompt);
+    ASSERT_TRUE(opened.ok);
+    const std::string& warning = opened.warning;
     const std::string expected = "The file was saved with a newer version of Brevol and so "
                                  "restoration will be incomplete. Brevol version 1.0.1 or newer "
                                  "should be used.";
@@ -298,9 +260,9 @@ TEST_F(ProjectFileTest, OddSettingsAttributesFallBack)
         json["rowHeader"]["note"] = c.note;
         WriteBytes(path("odd.bdc"), json.dump());
         Project project;
-        std::string warning;
-        ASSERT_TRUE(OpenProjectFile(path("odd.bdc"), project, nullptr, nullptr, &warning))
-            << c.format;
+        const OpenedProject opened = OpenProjectFile(path("odd.bdc"), project, m_ui);
+        ASSERT_TRUE(opened.ok) << c.format;
+        const std::string& warning = opened.warning;
         EXPECT_EQ(project.settings.title, c.title) << c.format;
         EXPECT_EQ(project.settings.itn, c.itn) << c.note;
         EXPECT_EQ(project.settings.nfac, c.nfac) << c.note;
@@ -323,20 +285,20 @@ TEST_F(ProjectFileTest, BadFilesFailCleanlyAndLeaveTheProjectAlone)
         SetFileName(project, "/keep/me.bdc");
         project.modified = true;
         const Project before = project;
-        std::string error;
-        RecordingPrompt prompt;
-        EXPECT_FALSE(OpenProjectFile(kFiles + file, project, &prompt, &error)) << file;
-        EXPECT_THAT(error, HasSubstr(file));
+        test::FakeUserInterface prompt;
+        const OpenedProject opened = OpenProjectFile(kFiles + file, project, prompt);
+        EXPECT_FALSE(opened.ok) << file;
+        EXPECT_THAT(opened.message, HasSubstr(file));
         EXPECT_TRUE(prompt.asked.empty()) << file;
         ExpectSameContent(project, before);
         EXPECT_EQ(project.fileName, "/keep/me.bdc");
         EXPECT_TRUE(project.modified);
     }
     Project project;
-    EXPECT_FALSE(OpenProjectFile("", project));
-    std::string error;
-    EXPECT_FALSE(OpenProjectFile(m_dir.string(), project, nullptr, &error)) << "a folder";
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(OpenProjectFile("", project, m_ui).ok);
+    const OpenedProject folder = OpenProjectFile(m_folder.path().string(), project, m_ui);
+    EXPECT_FALSE(folder.ok) << "a folder";
+    EXPECT_FALSE(folder.message.empty());
 }
 
 TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
@@ -374,10 +336,9 @@ TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
     };
     for (const std::string& bytes : cases) {
         Project project;
-        int version = 0;
-        std::string error;
-        EXPECT_FALSE(ParseProject(bytes, project, version, &error)) << bytes.substr(0, 300);
-        EXPECT_FALSE(error.empty());
+        const ParsedProject parsed = ParseProject(bytes, project);
+        EXPECT_FALSE(parsed.ok) << bytes.substr(0, 300);
+        EXPECT_FALSE(parsed.message.empty());
         EXPECT_EQ(project.columnCount(), 0);
     }
 }
@@ -390,10 +351,9 @@ TEST_F(ProjectFileTest, UnknownMembersAreSkipped)
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     text.replace(text.find("\"rows\""), 6, "\"extra\": " + deep + ", \"rows\"");
     Project project;
-    int version = 0;
-    std::string error;
-    ASSERT_TRUE(ParseProject(text, project, version, &error)) << error;
-    EXPECT_EQ(version, 100);
+    const ParsedProject parsed = ParseProject(text, project);
+    ASSERT_TRUE(parsed.ok) << parsed.message;
+    EXPECT_EQ(parsed.version, 100);
     EXPECT_EQ(project.settings.factorNames[0], "General");
     EXPECT_EQ(project.sheet.cellText(3, 3), "51");
 }
@@ -401,32 +361,23 @@ TEST_F(ProjectFileTest, UnknownMembersAreSkipped)
 TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFile)
 {
     Project project = RichProject();
-    ASSERT_TRUE(SaveProject(project, path("keep.bdc")));
+    ASSERT_TRUE(SaveProject(project, path("keep.bdc")).ok);
     const std::string old = ReadBytes(path("keep.bdc"));
     project.sheet.setCellText(1, 1, "0");
     project.settings.title = "changed";
-    for (const AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write,
-                                       AtomicWriteStep::Flush, AtomicWriteStep::Rename}) {
-        InjectAtomicWriteFault(step);
-        std::string error;
-        EXPECT_FALSE(SaveProject(project, path("keep.bdc"), &error));
-        EXPECT_FALSE(error.empty());
+    for (const FileStep step :
+         {FileStep::Create, FileStep::Write, FileStep::Flush, FileStep::Rename}) {
+        m_faults.clear();
+        m_faults.inject(step);
+        const Result saved = SaveProject(project, path("keep.bdc"), m_faults);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_FALSE(saved.message.empty());
         EXPECT_EQ(ReadBytes(path("keep.bdc")), old);
     }
-    InjectAtomicWriteFault(std::nullopt);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
-        << "no temporary file is left behind";
-    EXPECT_FALSE(SaveProject(project, path("no-such-folder/x.bdc")));
-    EXPECT_TRUE(SaveProject(project, path("keep.bdc")));
+    EXPECT_EQ(m_folder.entries().size(), 1u) << "no temporary file is left behind";
+    EXPECT_FALSE(SaveProject(project, path("no-such-folder/x.bdc")).ok);
+    EXPECT_TRUE(SaveProject(project, path("keep.bdc")).ok);
     EXPECT_NE(ReadBytes(path("keep.bdc")), old);
-}
-
-TEST(RowNumberColumnWidth, IsDigitsPlusTwoAtLeastFour)
-{
-    EXPECT_EQ(RowNumberColumnWidth(0), 4);
-    EXPECT_EQ(RowNumberColumnWidth(99), 4);
-    EXPECT_EQ(RowNumberColumnWidth(100), 5);
-    EXPECT_EQ(RowNumberColumnWidth(32767), 7);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #include "support/AtomicFile.h"
 
+#include "common/InjectedFileFaults.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
-using brevol::AtomicWriteStep;
-using brevol::InjectAtomicWriteFault;
+using brevol::FileStep;
+using brevol::Result;
 using brevol::WriteFileAtomically;
 
 namespace {
@@ -24,11 +26,7 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
-    void TearDown() override
-    {
-        InjectAtomicWriteFault(std::nullopt);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { fs::remove_all(m_dir); }
     static std::string Read(const fs::path& p)
     {
         std::ifstream in(p, std::ios::binary);
@@ -42,14 +40,15 @@ protected:
             std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
     }
     fs::path m_dir;
+    brevol::test::InjectedFileFaults m_faults;
 };
 
 TEST_F(AtomicFileTest, ReplacesTheFileWithExactBytes)
 {
     const auto target = m_dir / "out.txt";
-    ASSERT_TRUE(WriteFileAtomically(target.string(), "old\r\n"));
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "old\r\n").ok);
     const std::string bytes("new\r\n\0\xff", 7);
-    ASSERT_TRUE(WriteFileAtomically(target.string(), bytes));
+    ASSERT_TRUE(WriteFileAtomically(target.string(), bytes).ok);
     EXPECT_EQ(Read(target), bytes);
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
@@ -57,13 +56,13 @@ TEST_F(AtomicFileTest, ReplacesTheFileWithExactBytes)
 TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
 {
     const auto target = m_dir / "out.txt";
-    ASSERT_TRUE(WriteFileAtomically(target.string(), "good"));
-    for (auto step : {AtomicWriteStep::Create, AtomicWriteStep::Write, AtomicWriteStep::Flush,
-                      AtomicWriteStep::Rename}) {
-        InjectAtomicWriteFault(step);
-        std::string error;
-        EXPECT_FALSE(WriteFileAtomically(target.string(), "bad", &error));
-        EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "good").ok);
+    for (auto step : {FileStep::Create, FileStep::Write, FileStep::Flush, FileStep::Rename}) {
+        m_faults.clear();
+        m_faults.inject(step);
+        const Result written = WriteFileAtomically(target.string(), "bad", m_faults);
+        EXPECT_FALSE(written.ok);
+        EXPECT_FALSE(written.message.empty());
         EXPECT_EQ(Read(target), "good");
         EXPECT_EQ(EntriesInFolder(), 1u);
     }
@@ -71,9 +70,9 @@ TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
 
 TEST_F(AtomicFileTest, AMissingFolderIsReported)
 {
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically((m_dir / "no" / "such.txt").string(), "x", &error));
-    EXPECT_NE(error.find("Cannot create"), std::string::npos);
+    const Result written = WriteFileAtomically((m_dir / "no" / "such.txt").string(), "x");
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.message.find("Cannot create"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "support/FileDialogRules.h"
 
-#include "TestSupport.h"
+#include "common/FileBytes.h"
+#include "common/GTestFakes.h"
+#include "common/ScratchFolder.h"
 #include "support/ProgramInfo.h"
 
 #include <cstdlib>
@@ -8,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace brevol;
-using brevol::test::ScriptedPrompt;
+using brevol::test::StrictUserInterface;
 
 namespace {
 
@@ -67,7 +69,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
         SetHelpFile("/opt/brevol/Brevol.chm");
     }
-    test::TempFolder m_config;
+    test::ScratchFolder m_config;
 };
 
 TEST_F(FileDialogStoreTest, RemembersTheFolderOfTheLastChoice)
@@ -75,14 +77,14 @@ TEST_F(FileDialogStoreTest, RemembersTheFolderOfTheLastChoice)
     EXPECT_EQ(RememberedFolder(), std::filesystem::current_path().string());
     RememberFolderOf("/data/my, project/run1.bdc");
     EXPECT_EQ(RememberedFolder(), "/data/my, project/");
-    EXPECT_EQ(test::ReadBytes(m_config / "Halvard Systems/Brevol.ini"),
+    EXPECT_EQ(test::ReadBytes(m_config.file("Halvard Systems/Brevol.ini")),
               "[File]\r\nFileOpenDir=/data/my, project/\r\n");
 }
 
 TEST_F(FileDialogStoreTest, OverwriteQuestionDeletesAsksAgainOrCancels)
 {
-    const std::string name = m_config / "taken.bdc";
-    const auto expectQuestion = [&](const ScriptedPrompt& prompt) {
+    const std::string name = m_config.file("taken.bdc");
+    const auto expectQuestion = [&](const StrictUserInterface& prompt) {
         ASSERT_EQ(prompt.asked.size(), 1u);
         EXPECT_EQ(prompt.asked[0].text,
                   "The file " + name +
@@ -95,27 +97,27 @@ TEST_F(FileDialogStoreTest, OverwriteQuestionDeletesAsksAgainOrCancels)
     };
     test::WriteBytes(name, "x");
     {
-        ScriptedPrompt prompt({PromptAnswer::No});
-        EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", &prompt),
+        StrictUserInterface prompt({PromptAnswer::No});
+        EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", prompt),
                   OverwriteDecision::ChooseAgain);
         expectQuestion(prompt);
     }
     {
-        ScriptedPrompt prompt({PromptAnswer::Cancel});
-        EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", &prompt),
+        StrictUserInterface prompt({PromptAnswer::Cancel});
+        EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", prompt),
                   OverwriteDecision::Cancel);
         expectQuestion(prompt);
         EXPECT_TRUE(std::filesystem::exists(name));
     }
     {
-        ScriptedPrompt prompt({PromptAnswer::Yes});
-        EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", &prompt),
+        StrictUserInterface prompt({PromptAnswer::Yes});
+        EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", prompt),
                   OverwriteDecision::UseName);
         expectQuestion(prompt);
         EXPECT_FALSE(std::filesystem::exists(name));
     }
-    ScriptedPrompt silent;
-    EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", &silent),
+    StrictUserInterface silent;
+    EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", silent),
               OverwriteDecision::UseName);
 }
 

@@ -1,7 +1,9 @@
 #include "support/FileUtils.h"
 
-#include "TestSupport.h"
-#include "support/UiHooks.h"
+#include "common/FileBytes.h"
+#include "common/GTestFakes.h"
+#include "common/InjectedFileFaults.h"
+#include "common/ScratchFolder.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -10,49 +12,46 @@
 
 using namespace brevol;
 using brevol::test::ReadBytes;
-using brevol::test::ScriptedPrompt;
-using brevol::test::TempFolder;
+using brevol::test::ScratchFolder;
+using brevol::test::StrictUserInterface;
 using brevol::test::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
+using brevol::test::FakeUserInterface;
+using brevol::test::InjectedFileFaults;
+
 class FileUtilsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        ClearFileFaults();
-        SetEventPump(nullptr);
-        SetDefaultPrompt(nullptr);
-    }
-    TempFolder m_dir;
+    ScratchFolder m_dir;
+    InjectedFileFaults m_faults;
 };
 
 // ---- existence -------------------------------------------------------------
 
 TEST_F(FileUtilsTest, OnlyOrdinaryFilesExist)
 {
-    WriteBytes(m_dir / "a.txt", "x");
-    fs::create_directory(m_dir / "folder");
-    int pumps = 0;
-    SetEventPump([&] { ++pumps; });
-    EXPECT_TRUE(FileExists(m_dir / "a.txt"));
-    EXPECT_FALSE(FileExists(m_dir / "folder"));
-    EXPECT_FALSE(FileExists(m_dir / "missing.txt"));
-    EXPECT_FALSE(FileExists(m_dir / "a.txt/below"));
-    EXPECT_FALSE(FileExists(""));
-    EXPECT_EQ(pumps, 5);
+    WriteBytes(m_dir.file("a.txt"), "x");
+    fs::create_directory(m_dir.file("folder"));
+    FakeUserInterface ui;
+    EXPECT_TRUE(FileExists(m_dir.file("a.txt"), ui));
+    EXPECT_FALSE(FileExists(m_dir.file("folder"), ui));
+    EXPECT_FALSE(FileExists(m_dir.file("missing.txt"), ui));
+    EXPECT_FALSE(FileExists(m_dir.file("a.txt/below"), ui));
+    EXPECT_FALSE(FileExists("", ui));
+    EXPECT_EQ(ui.pumps, 5);
 }
 
 TEST_F(FileUtilsTest, ExistenceIoFaultsAskRetryOrCancel)
 {
-    WriteBytes(m_dir / "a.txt", "x");
-    const std::string path = m_dir / "a.txt";
+    WriteBytes(m_dir.file("a.txt"), "x");
+    const std::string path = m_dir.file("a.txt");
     {
-        InjectFileFault(FileStep::Exists, EIO, 1);
-        ScriptedPrompt prompt({PromptAnswer::Retry});
-        EXPECT_TRUE(FileExists(path, &prompt));
+        m_faults.inject(FileStep::Exists, EIO, 1);
+        StrictUserInterface prompt({PromptAnswer::Retry});
+        EXPECT_TRUE(FileExists(path, prompt, m_faults));
         ASSERT_EQ(prompt.asked.size(), 1u);
         EXPECT_EQ(prompt.asked[0].text, "Cannot access the file: " + path);
         EXPECT_EQ(prompt.asked[0].title, "I/O Error");
@@ -60,18 +59,18 @@ TEST_F(FileUtilsTest, ExistenceIoFaultsAskRetryOrCancel)
         EXPECT_EQ(prompt.asked[0].buttons, PromptButtons::RetryCancel);
     }
     {
-        InjectFileFault(FileStep::Exists, ENOMEDIUM, 1);
-        ScriptedPrompt prompt({PromptAnswer::Cancel});
-        EXPECT_FALSE(FileExists(path, &prompt));
+        m_faults.inject(FileStep::Exists, ENOMEDIUM, 1);
+        StrictUserInterface prompt({PromptAnswer::Cancel});
+        EXPECT_FALSE(FileExists(path, prompt, m_faults));
         ASSERT_EQ(prompt.asked.size(), 1u);
         EXPECT_EQ(prompt.asked[0].text,
                   "Cannot access the file: " + path + ".  Insert the diskette and try again.");
         EXPECT_EQ(prompt.asked[0].title, "Error reading diskette");
     }
     {
-        InjectFileFault(FileStep::Exists, EACCES, 1);
-        ScriptedPrompt prompt;
-        EXPECT_FALSE(FileExists(path, &prompt));
+        m_faults.inject(FileStep::Exists, EACCES, 1);
+        StrictUserInterface prompt;
+        EXPECT_FALSE(FileExists(path, prompt, m_faults));
         EXPECT_TRUE(prompt.asked.empty());
     }
 }
@@ -99,11 +98,11 @@ class GuardedFaultTest : public FileUtilsTest, public ::testing::WithParamInterf
 TEST_P(GuardedFaultTest, DeleteShowsItsReasonAfterTheSilentRetries)
 {
     const FaultCase& c = GetParam();
-    const std::string path = m_dir / "victim.txt";
+    const std::string path = m_dir.file("victim.txt");
     WriteBytes(path, "keep");
-    InjectFileFault(FileStep::Delete, c.errorNumber);
-    ScriptedPrompt prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
-    DeleteFileIfExists(path, &prompt);
+    m_faults.inject(FileStep::Delete, c.errorNumber);
+    StrictUserInterface prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
+    DeleteFileIfExists(path, prompt, m_faults);
     // Retry after the first message faults again and asks at once.
     ASSERT_EQ(prompt.asked.size(), 2u);
     EXPECT_EQ(prompt.asked[0].text, "Cannot delete the file: " + path + "\n" + c.deleteReason);
@@ -113,12 +112,12 @@ TEST_P(GuardedFaultTest, DeleteShowsItsReasonAfterTheSilentRetries)
     EXPECT_EQ(ReadBytes(path), "keep");
 
     // Three faults pass unseen where silent retries apply; otherwise each one asks.
-    ClearFileFaults();
-    InjectFileFault(FileStep::Delete, c.errorNumber, 3);
-    ScriptedPrompt retrying(c.deleteRetriesSilently
-                                ? std::deque<PromptAnswer>{}
-                                : std::deque<PromptAnswer>(3, PromptAnswer::Retry));
-    DeleteFileIfExists(path, &retrying);
+    m_faults.clear();
+    m_faults.inject(FileStep::Delete, c.errorNumber, 3);
+    StrictUserInterface retrying(c.deleteRetriesSilently
+                                     ? std::deque<PromptAnswer>{}
+                                     : std::deque<PromptAnswer>(3, PromptAnswer::Retry));
+    DeleteFileIfExists(path, retrying, m_faults);
     EXPECT_EQ(retrying.asked.size(), c.deleteRetriesSilently ? 0u : 3u);
     EXPECT_FALSE(fs::exists(path));
 }
@@ -126,26 +125,26 @@ TEST_P(GuardedFaultTest, DeleteShowsItsReasonAfterTheSilentRetries)
 TEST_P(GuardedFaultTest, CopyShowsItsReasonAsTitleAfterTheSilentRetries)
 {
     const FaultCase& c = GetParam();
-    const std::string source = m_dir / "source.txt";
-    const std::string destination = m_dir / "dest.txt";
+    const std::string source = m_dir.file("source.txt");
+    const std::string destination = m_dir.file("dest.txt");
     WriteBytes(source, "new");
     WriteBytes(destination, "old");
-    InjectFileFault(FileStep::Copy, c.errorNumber);
-    ScriptedPrompt prompt({PromptAnswer::Cancel});
-    EXPECT_FALSE(CopyFileIfExists(source, destination, &prompt));
+    m_faults.inject(FileStep::Copy, c.errorNumber);
+    StrictUserInterface prompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(source, destination, prompt, m_faults));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0].text, "Cannot copy the file: " + source + " to: " + destination);
     EXPECT_EQ(prompt.asked[0].title, c.copyReason);
     EXPECT_EQ(prompt.asked[0].icon, PromptIcon::Exclamation);
     EXPECT_EQ(ReadBytes(destination), "old");
-    EXPECT_EQ(test::EntriesIn(m_dir.path()), 2u);
+    EXPECT_EQ(test::EntriesIn(m_dir.path()).size(), 2u);
 
-    ClearFileFaults();
-    InjectFileFault(FileStep::Copy, c.errorNumber, 3);
-    ScriptedPrompt retrying(c.copyRetriesSilently
-                                ? std::deque<PromptAnswer>{}
-                                : std::deque<PromptAnswer>(3, PromptAnswer::Retry));
-    EXPECT_TRUE(CopyFileIfExists(source, destination, &retrying));
+    m_faults.clear();
+    m_faults.inject(FileStep::Copy, c.errorNumber, 3);
+    StrictUserInterface retrying(c.copyRetriesSilently
+                                     ? std::deque<PromptAnswer>{}
+                                     : std::deque<PromptAnswer>(3, PromptAnswer::Retry));
+    EXPECT_TRUE(CopyFileIfExists(source, destination, retrying, m_faults));
     EXPECT_EQ(retrying.asked.size(), c.copyRetriesSilently ? 0u : 3u);
     EXPECT_EQ(ReadBytes(destination), "new");
 }
@@ -183,7 +182,7 @@ TEST_F(FileUtilsTest, ARealReadOnlyFolderGivesPermissionFaults)
     const std::string inside = (folder / "inside.txt").string();
     fs::create_directory(folder);
     WriteBytes(inside, "kept");
-    WriteBytes(m_dir / "new.txt", "new");
+    WriteBytes(m_dir.file("new.txt"), "new");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     struct Reopen
     {
@@ -191,53 +190,54 @@ TEST_F(FileUtilsTest, ARealReadOnlyFolderGivesPermissionFaults)
         ~Reopen() { fs::permissions(folder, fs::perms::owner_all); }
     } reopen{folder};
 
-    ScriptedPrompt deletePrompt({PromptAnswer::Cancel});
-    DeleteFileIfExists(inside, &deletePrompt);
+    StrictUserInterface deletePrompt({PromptAnswer::Cancel});
+    DeleteFileIfExists(inside, deletePrompt, m_faults);
     ASSERT_EQ(deletePrompt.asked.size(), 1u); // after three silent retries
     EXPECT_EQ(deletePrompt.asked[0].text, "Cannot delete the file: " + inside + "\n" + kPrivileges);
 
-    ScriptedPrompt copyPrompt({PromptAnswer::Cancel});
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "new.txt", (folder / "copy.txt").string(), &copyPrompt));
+    StrictUserInterface copyPrompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir.file("new.txt"), (folder / "copy.txt").string(), copyPrompt,
+                                  m_faults));
     ASSERT_EQ(copyPrompt.asked.size(), 1u);
     EXPECT_EQ(copyPrompt.asked[0].title, "Permission Denied");
     EXPECT_EQ(ReadBytes(inside), "kept");
-    EXPECT_EQ(test::EntriesIn(folder), 1u);
+    EXPECT_EQ(test::EntriesIn(folder).size(), 1u);
 }
 
 TEST_F(FileUtilsTest, DeletesAndCopiesRealFiles)
 {
-    const std::string source = m_dir / "in.bin";
+    const std::string source = m_dir.file("in.bin");
     const std::string bytes("line\r\n\0\xff end", 12);
     WriteBytes(source, bytes);
     fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
-    ScriptedPrompt prompt;
-    EXPECT_TRUE(CopyFileIfExists(source, m_dir / "out.bin", &prompt));
-    EXPECT_EQ(ReadBytes(m_dir / "out.bin"), bytes);
-    EXPECT_EQ(fs::status(m_dir / "out.bin").permissions(), fs::status(source).permissions());
+    StrictUserInterface prompt;
+    EXPECT_TRUE(CopyFileIfExists(source, m_dir.file("out.bin"), prompt, m_faults));
+    EXPECT_EQ(ReadBytes(m_dir.file("out.bin")), bytes);
+    EXPECT_EQ(fs::status(m_dir.file("out.bin")).permissions(), fs::status(source).permissions());
     // Copying a file onto itself keeps it whole.
-    EXPECT_TRUE(CopyFileIfExists(source, source, &prompt));
+    EXPECT_TRUE(CopyFileIfExists(source, source, prompt, m_faults));
     EXPECT_EQ(ReadBytes(source), bytes);
     // A missing source copies nothing and is no fault.
-    EXPECT_TRUE(CopyFileIfExists(m_dir / "none", m_dir / "none2", &prompt));
-    EXPECT_FALSE(fs::exists(m_dir / "none2"));
+    EXPECT_TRUE(CopyFileIfExists(m_dir.file("none"), m_dir.file("none2"), prompt, m_faults));
+    EXPECT_FALSE(fs::exists(m_dir.file("none2")));
 
-    DeleteFileIfExists(m_dir / "out.bin", &prompt);
-    EXPECT_FALSE(fs::exists(m_dir / "out.bin"));
-    DeleteFileIfExists(m_dir / "out.bin", &prompt); // already gone: nothing happens
-    fs::create_directory(m_dir / "folder");
-    DeleteFileIfExists(m_dir / "folder", &prompt); // not a file: left alone
-    EXPECT_TRUE(fs::exists(m_dir / "folder"));
+    DeleteFileIfExists(m_dir.file("out.bin"), prompt, m_faults);
+    EXPECT_FALSE(fs::exists(m_dir.file("out.bin")));
+    DeleteFileIfExists(m_dir.file("out.bin"), prompt, m_faults); // already gone: nothing happens
+    fs::create_directory(m_dir.file("folder"));
+    DeleteFileIfExists(m_dir.file("folder"), prompt, m_faults); // not a file: left alone
+    EXPECT_TRUE(fs::exists(m_dir.file("folder")));
     EXPECT_TRUE(prompt.asked.empty());
 }
 
 TEST_F(FileUtilsTest, ReadOnlyFilesAreNeitherDeletedNorOverwritten)
 {
-    const std::string locked = m_dir / "locked.txt";
+    const std::string locked = m_dir.file("locked.txt");
     WriteBytes(locked, "precious");
     fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
 
-    ScriptedPrompt deletePrompt({PromptAnswer::Cancel});
-    DeleteFileIfExists(locked, &deletePrompt);
+    StrictUserInterface deletePrompt({PromptAnswer::Cancel});
+    DeleteFileIfExists(locked, deletePrompt, m_faults);
     ASSERT_EQ(deletePrompt.asked.size(), 1u); // no silent retries for this one
     EXPECT_EQ(deletePrompt.asked[0].text,
               "Cannot delete the file: " + locked +
@@ -245,9 +245,9 @@ TEST_F(FileUtilsTest, ReadOnlyFilesAreNeitherDeletedNorOverwritten)
                   "continue.");
     EXPECT_EQ(ReadBytes(locked), "precious");
 
-    WriteBytes(m_dir / "new.txt", "new");
-    ScriptedPrompt copyPrompt({PromptAnswer::Cancel});
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "new.txt", locked, &copyPrompt));
+    WriteBytes(m_dir.file("new.txt"), "new");
+    StrictUserInterface copyPrompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir.file("new.txt"), locked, copyPrompt, m_faults));
     ASSERT_EQ(copyPrompt.asked.size(), 1u);
     EXPECT_EQ(copyPrompt.asked[0].title, "Access error or destination file is read-only.");
     EXPECT_EQ(ReadBytes(locked), "precious");
@@ -255,37 +255,41 @@ TEST_F(FileUtilsTest, ReadOnlyFilesAreNeitherDeletedNorOverwritten)
 
 TEST_F(FileUtilsTest, CopyIntoAMissingFolderFailsWithInvalidPath)
 {
-    WriteBytes(m_dir / "a.txt", "a");
-    ScriptedPrompt prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "a.txt", m_dir / "no/such/b.txt", &prompt));
+    WriteBytes(m_dir.file("a.txt"), "a");
+    StrictUserInterface prompt({PromptAnswer::Retry, PromptAnswer::Cancel});
+    EXPECT_FALSE(
+        CopyFileIfExists(m_dir.file("a.txt"), m_dir.file("no/such/b.txt"), prompt, m_faults));
     ASSERT_EQ(prompt.asked.size(), 2u);
     EXPECT_EQ(prompt.asked[0].title, "Invalid Path");
 }
 
 TEST_F(FileUtilsTest, CopyOntoAFolderIsAnAccessError)
 {
-    WriteBytes(m_dir / "a.txt", "a");
-    fs::create_directory(m_dir / "taken");
-    WriteBytes(m_dir / "taken/inside.txt", "kept");
-    ScriptedPrompt prompt({PromptAnswer::Cancel});
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "a.txt", m_dir / "taken", &prompt));
+    WriteBytes(m_dir.file("a.txt"), "a");
+    fs::create_directory(m_dir.file("taken"));
+    WriteBytes(m_dir.file("taken/inside.txt"), "kept");
+    StrictUserInterface prompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir.file("a.txt"), m_dir.file("taken"), prompt, m_faults));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0].title, "Access error or destination file is read-only.");
-    EXPECT_EQ(ReadBytes(m_dir / "taken/inside.txt"), "kept");
-    EXPECT_EQ(test::EntriesIn(m_dir.path()), 2u);
+    EXPECT_EQ(ReadBytes(m_dir.file("taken/inside.txt")), "kept");
+    EXPECT_EQ(test::EntriesIn(m_dir.path()).size(), 2u);
 }
 
 TEST_F(FileUtilsTest, AFileRemovedBeforeRetryCountsAsDeleted)
 {
     // The user clears the fault and removes the file by hand, then chooses Retry.
-    class RemoveThenRetry : public Prompt
+    class RemoveThenRetry : public FakeUserInterface
     {
     public:
-        explicit RemoveThenRetry(std::string path) : m_path(std::move(path)) {}
-        PromptAnswer ask(const std::string&, const std::string&, PromptIcon, PromptButtons) override
+        RemoveThenRetry(std::string path, InjectedFileFaults& faults)
+            : m_path(std::move(path)), m_faults(faults)
+        {}
+        PromptAnswer askWithDefault(const std::string&, const std::string&, PromptIcon,
+                                    PromptButtons, PromptAnswer) override
         {
             ++asked;
-            ClearFileFaults();
+            m_faults.clear();
             fs::remove(m_path);
             return asked == 1 ? PromptAnswer::Retry : PromptAnswer::Cancel;
         }
@@ -293,37 +297,39 @@ TEST_F(FileUtilsTest, AFileRemovedBeforeRetryCountsAsDeleted)
 
     private:
         std::string m_path;
+        InjectedFileFaults& m_faults;
     };
-    const std::string path = m_dir / "held.txt";
+    const std::string path = m_dir.file("held.txt");
     WriteBytes(path, "x");
-    InjectFileFault(FileStep::Delete, EBUSY);
-    RemoveThenRetry prompt(path);
-    DeleteFileIfExists(path, &prompt);
+    m_faults.inject(FileStep::Delete, EBUSY);
+    RemoveThenRetry prompt(path, m_faults);
+    DeleteFileIfExists(path, prompt, m_faults);
     EXPECT_EQ(prompt.asked, 1);
     EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(FileUtilsTest, AFailedRenameLeavesTheOldDestinationAndNoTemporary)
 {
-    WriteBytes(m_dir / "src", "new contents");
-    WriteBytes(m_dir / "dst", "old contents");
-    InjectFileFault(FileStep::Replace, ENOSPC);
-    ScriptedPrompt prompt({PromptAnswer::Cancel});
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "src", m_dir / "dst", &prompt));
+    WriteBytes(m_dir.file("src"), "new contents");
+    WriteBytes(m_dir.file("dst"), "old contents");
+    m_faults.inject(FileStep::Replace, ENOSPC);
+    StrictUserInterface prompt({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir.file("src"), m_dir.file("dst"), prompt, m_faults));
     EXPECT_EQ(prompt.asked.at(0).title, "Disk Full");
-    EXPECT_EQ(ReadBytes(m_dir / "dst"), "old contents");
-    EXPECT_EQ(test::EntriesIn(m_dir.path()), 2u);
+    EXPECT_EQ(ReadBytes(m_dir.file("dst")), "old contents");
+    EXPECT_EQ(test::EntriesIn(m_dir.path()).size(), 2u);
 }
 
-TEST_F(FileUtilsTest, WithoutAnyPromptAFaultCancels)
+// Without windows, a fault cancels as a box closed without a choice would.
+TEST_F(FileUtilsTest, WithoutWindowsAFaultCancels)
 {
-    WriteBytes(m_dir / "a", "a");
-    InjectFileFault(FileStep::Copy, ENOSPC);
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "a", m_dir / "b"));
-    ScriptedPrompt fallback({PromptAnswer::Cancel});
-    SetDefaultPrompt(&fallback);
-    EXPECT_FALSE(CopyFileIfExists(m_dir / "a", m_dir / "b"));
-    EXPECT_EQ(fallback.asked.size(), 1u);
+    WriteBytes(m_dir.file("a"), "a");
+    m_faults.inject(FileStep::Copy, ENOSPC);
+    HeadlessUserInterface headless;
+    EXPECT_FALSE(CopyFileIfExists(m_dir.file("a"), m_dir.file("b"), headless, m_faults));
+    StrictUserInterface asking({PromptAnswer::Cancel});
+    EXPECT_FALSE(CopyFileIfExists(m_dir.file("a"), m_dir.file("b"), asking, m_faults));
+    EXPECT_EQ(asking.asked.size(), 1u);
 }
 
 // ---- names -----------------------------------------------------------------
@@ -350,6 +356,10 @@ TEST(FileNameTest, FileNamePartAndStripExtension)
         EXPECT_EQ(StripExtension(c.path), c.stripped) << c.path;
     }
     EXPECT_EQ(ShortPathOf("/a b/c.brv"), "/a b/c.brv");
+    EXPECT_EQ(WithTrailingSeparator(""), "");
+    EXPECT_EQ(WithTrailingSeparator("/data"), "/data/");
+    EXPECT_EQ(WithTrailingSeparator("/data/"), "/data/");
+    EXPECT_EQ(ReplaceExtension("/ver1.2/study", ".err"), "/ver1.2/study.err");
 }
 
 TEST(TempFileNameTest, CreatesANewEmptyUniqueFile)
@@ -374,13 +384,14 @@ TEST(TempFileNameTest, CreatesANewEmptyUniqueFile)
 
 TEST_F(FileUtilsTest, ComparesTextFilesLineByLine)
 {
-    WriteBytes(m_dir / "a", "One\r\nTwo\r\n");
-    WriteBytes(m_dir / "lf", "One\nTwo\n");
-    WriteBytes(m_dir / "upper", "ONE\r\nTWO\r\n");
-    WriteBytes(m_dir / "extra", "One\r\nTwo\r\n\r\n");
-    WriteBytes(m_dir / "short", "One\r\n");
-    WriteBytes(m_dir / "empty", "");
-    WriteBytes(m_dir / "empty2", "");
+    WriteBytes(m_dir.file("a"), "One\r\nTwo\r\n");
+    WriteBytes(m_dir.file("lf"), "One\nTwo\n");
+    WriteBytes(m_dir.file("upper"), "ONE\r\nTWO\r\n");
+    WriteBytes(m_dir.file("extra"), "One\r\nTwo\r\n\r\n");
+    WriteBytes(m_dir.file("short"), "One\r\n");
+    WriteBytes(m_dir.file("empty"), "");
+    WriteBytes(m_dir.file("empty2"), "");
+    StrictUserInterface ui;
     struct Case
     {
         std::string first;
@@ -402,7 +413,7 @@ TEST_F(FileUtilsTest, ComparesTextFilesLineByLine)
              {"empty", "empty2", true, true},
              {"empty", "a", true, false},
          }) {
-        EXPECT_EQ(SameFileContents(m_dir / c.first, m_dir / c.second, c.exact), c.same)
+        EXPECT_EQ(SameFileContents(m_dir.file(c.first), m_dir.file(c.second), c.exact, ui), c.same)
             << c.first << " vs " << c.second;
     }
 }

@@ -1,6 +1,8 @@
 #include "support/Placement.h"
 
-#include "TestSupport.h"
+#include "common/FileBytes.h"
+#include "common/GTestFakes.h"
+#include "common/ScratchFolder.h"
 #include "support/ProgramInfo.h"
 #include "support/Settings.h"
 
@@ -86,15 +88,13 @@ protected:
     {
         ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
         SetHelpFile("/opt/brevol/Brevol.chm");
-        SetScreenSizeFunction([] { return kScreen; });
     }
-    void TearDown() override { SetScreenSizeFunction(nullptr); }
-    test::TempFolder m_config;
+    test::ScratchFolder m_config;
 };
 
 TEST_F(RestorePositionTest, NothingStoredCentresTheWindowNormal)
 {
-    const RestoredWindow r = RestoreWindowPosition("Main", {7, 7, 5360, 3520});
+    const RestoredWindow r = RestoreWindowPosition("Main", {7, 7, 5360, 3520}, kScreen);
     EXPECT_FALSE(r.stored);
     EXPECT_FALSE(r.maximized);
     EXPECT_EQ(r.rect.left, 5000);
@@ -107,7 +107,7 @@ TEST_F(RestorePositionTest, AProbeOfMinus9999CountsAsNotStored)
 {
     for (const char* stored : {"-9999,10,100,100", "10,-9999,100,100", "-9999"}) {
         WriteSetting("Main", "Position", stored, "");
-        EXPECT_FALSE(RestoreWindowPosition("Main", {0, 0, 5360, 3520}).stored) << stored;
+        EXPECT_FALSE(RestoreWindowPosition("Main", {0, 0, 5360, 3520}, kScreen).stored) << stored;
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(RestorePositionTest, StoredPositionIsClampedAndStateRestored)
          }) {
         WriteSetting("ImportFormat", "Position", c.position, "");
         WriteSetting("ImportFormat", "WindowState", c.state, "");
-        const RestoredWindow r = RestoreWindowPosition("ImportFormat", {0, 0, 100, 100});
+        const RestoredWindow r = RestoreWindowPosition("ImportFormat", {0, 0, 100, 100}, kScreen);
         EXPECT_TRUE(r.stored) << c.position;
         EXPECT_EQ(r.rect.left, c.expected.left) << c.position;
         EXPECT_EQ(r.rect.top, c.expected.top) << c.position;
@@ -141,9 +141,9 @@ TEST_F(RestorePositionTest, StoredPositionIsClampedAndStateRestored)
 TEST_F(RestorePositionTest, SavedPositionReadsBack)
 {
     SaveWindowPosition("Main", {120, 240, 6000, 4000}, WindowState::Maximized);
-    EXPECT_EQ(test::ReadBytes(m_config / "Halvard Systems/Brevol.ini"),
+    EXPECT_EQ(test::ReadBytes(m_config.file("Halvard Systems/Brevol.ini")),
               "[Main]\r\nPosition=120,240,6000,4000\r\nWindowState=Maximized\r\n");
-    const RestoredWindow r = RestoreWindowPosition("Main", {0, 0, 1, 1});
+    const RestoredWindow r = RestoreWindowPosition("Main", {0, 0, 1, 1}, kScreen);
     EXPECT_TRUE(r.stored);
     EXPECT_TRUE(r.maximized);
     EXPECT_EQ(r.rect.width, 6000);

@@ -1,7 +1,8 @@
 #include "support/Process.h"
 
-#include "TestSupport.h"
-#include "support/UiHooks.h"
+#include "common/FakeUserInterface.h"
+#include "common/FileBytes.h"
+#include "common/ScratchFolder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -15,56 +16,55 @@ namespace {
 class RunAndWaitTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    int Run(const std::string& commandLine, bool direct)
     {
-        SetEventPump([this] { ++m_pumps; });
+        return RunAndWait(commandLine, direct, m_ui);
     }
-    void TearDown() override { SetEventPump(nullptr); }
-    int m_pumps = 0;
+    test::FakeUserInterface m_ui;
 };
 
 TEST_F(RunAndWaitTest, ReturnsTheExitCode)
 {
-    EXPECT_EQ(RunAndWait("sh -c 'exit 3'", true), 3);
-    EXPECT_EQ(RunAndWait("exit 3", false), 3);
-    EXPECT_EQ(RunAndWait("true", true), 0);
+    EXPECT_EQ(Run("sh -c 'exit 3'", true), 3);
+    EXPECT_EQ(Run("exit 3", false), 3);
+    EXPECT_EQ(Run("true", true), 0);
     // Words as a shell splits them: "a b" is one argument, so $# is 2.
-    EXPECT_EQ(RunAndWait("sh -c 'exit $#' zero \"a b\" c", true), 2);
+    EXPECT_EQ(Run("sh -c 'exit $#' zero \"a b\" c", true), 2);
 }
 
 TEST_F(RunAndWaitTest, AProgramThatCannotStartReturnsZeroAtOnce)
 {
-    EXPECT_EQ(RunAndWait("/no/such/program --flag", true), 0);
-    EXPECT_EQ(RunAndWait("no-such-program-brevol", true), 0);
-    EXPECT_EQ(RunAndWait("", true), 0);
+    EXPECT_EQ(Run("/no/such/program --flag", true), 0);
+    EXPECT_EQ(Run("no-such-program-brevol", true), 0);
+    EXPECT_EQ(Run("", true), 0);
     // Not a single waiting slice ran out.
-    EXPECT_EQ(m_pumps, 0);
+    EXPECT_EQ(m_ui.pumps, 0);
 }
 
 TEST_F(RunAndWaitTest, AProgramEndedByASignalReturnsNonZero)
 {
-    EXPECT_NE(RunAndWait("sh -c 'kill -9 $$'", true), 0);
+    EXPECT_NE(Run("sh -c 'kill -9 $$'", true), 0);
     // A signal the workbench ignores still ends the program as usual.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    EXPECT_EQ(RunAndWait("kill -PIPE $$", false), 128 + SIGPIPE);
+    EXPECT_EQ(Run("kill -PIPE $$", false), 128 + SIGPIPE);
     std::signal(SIGPIPE, previous);
 }
 
 TEST_F(RunAndWaitTest, LetsEventsRunAboutEveryQuarterSecondWhileWaiting)
 {
-    EXPECT_EQ(RunAndWait("sleep 2", true), 0);
-    EXPECT_GE(m_pumps, 4);
-    EXPECT_LE(m_pumps, 12);
+    EXPECT_EQ(Run("sleep 2", true), 0);
+    EXPECT_GE(m_ui.pumps, 4);
+    EXPECT_LE(m_ui.pumps, 12);
 }
 
 TEST_F(RunAndWaitTest, ThroughTheShellWithTheSameEnvironmentAndFolder)
 {
-    test::TempFolder folder;
+    test::ScratchFolder folder;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     ::setenv("BREVOL_RUN_TEST", "yes it is", 1);
-    EXPECT_EQ(RunAndWait("test \"$BREVOL_RUN_TEST\" = 'yes it is' && echo hi > out.txt", false), 0);
-    EXPECT_EQ(test::ReadBytes(folder / "out.txt"), "hi\n");
+    EXPECT_EQ(Run("test \"$BREVOL_RUN_TEST\" = 'yes it is' && echo hi > out.txt", false), 0);
+    EXPECT_EQ(test::ReadBytes(folder.file("out.txt")), "hi\n");
     std::filesystem::current_path(previous);
     ::unsetenv("BREVOL_RUN_TEST");
 }

@@ -205,7 +205,7 @@ TEST_F(BatchCommandTest, ProjectFileSource)
     });
     project.settings.title = "Saved";
     const std::string path = m_work.file("saved.bdc");
-    ASSERT_TRUE(SaveProject(project, path));
+    ASSERT_TRUE(SaveProject(project, path).ok);
 
     const BatchRun run = Batch({"input", path, "--program-dir", m_program.dir()});
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "project/Project.h"
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace brevol {
+
+struct CheckState;
+
+// One rule of the check: it looks at the state, writes its entry into the
+// report when the project breaks it, and (error rules) rejects columns.
+using CheckRule = void (*)(CheckState&);
+
+// The data check's report as the rules write it: each section header is
+// written just before that section's first entry, and an entry counts once
+// however many lines it takes.
+class CheckReport
+{
+public:
+    void error(std::initializer_list<std::string> lines);
+    void warning(std::initializer_list<std::string> lines);
+    // A line outside any entry (the totals and the empty line between the
+    // sections).
+    void line(const std::string& text);
+
+    int errors() const { return m_errors; }
+    int warnings() const { return m_warnings; }
+    const std::string& text() const { return m_text; }
+    std::string takeText() { return std::move(m_text); }
+
+private:
+    void entry(std::initializer_list<std::string> lines, int& counter, const char* header);
+
+    std::string m_text;
+    int m_errors = 0;
+    int m_warnings = 0;
+};
+
+// What the rules share while the check runs. Type letters are compared
+// without regard to case; "the type" of a column is the text of its type row.
+struct CheckState
+{
+    explicit CheckState(const Project& checked);
+
+    const Project& project;
+    // The usable role of every column (types[c - 1] for column c): the type
+    // row's code, "X" as empty; the error rules empty the entries of the
+    // columns they reject.
+    std::vector<std::string> types;
+    // The trimmed format codes of the columns in use, remembered by the rule
+    // that requires them.
+    std::map<int, std::string> codes;
+    int nResp = 0;    // columns of type "R"
+    int nLabeled = 0; // factor names that are not empty (spaces count as a name)
+    CheckReport report;
+    // The rules that wrote an entry, in report order.
+    std::vector<CheckRule> reportingRules;
+
+    const std::string& typeOf(int c) const { return project.column(c).typeCode; }
+    const std::string& labelOf(int c) const { return project.column(c).label; }
+    void reject(int c) { types[static_cast<std::size_t>(c - 1)].clear(); }
+    const std::string& roleOf(int c) const { return types[static_cast<std::size_t>(c - 1)]; }
+    // DistinctColumnValues of column c, read once per check.
+    const std::vector<std::string>& valuesOf(int c);
+
+private:
+    std::map<int, std::vector<std::string>> m_distinct;
+};
+
+// Error rules, in report order (DataCheck.cpp lists them).
+void CheckResponseCount(CheckState& state);
+void CheckCovariatePresent(CheckState& state);
+void CheckOneWeightColumn(CheckState& state);
+void CheckFormatCodesPresent(CheckState& state);
+void CheckResponseCodesInteger(CheckState& state);
+void CheckOtherCodesFloatingPoint(CheckState& state);
+void CheckLabelsPresent(CheckState& state);
+void CheckDataRowsPresent(CheckState& state);
+void CheckNewtonCyclesPresent(CheckState& state);
+void CheckFactorNamesLabeled(CheckState& state);
+void CheckFactorsHaveResponses(CheckState& state);
+
+// Warning rules, in report order.
+void WarnFactorsBeyondResponses(CheckState& state);
+void WarnUnlabeledFactors(CheckState& state);
+void WarnUntypedColumns(CheckState& state);
+void WarnResponseValues(CheckState& state);
+void WarnNonNumericValues(CheckState& state);
+void WarnWeightRange(CheckState& state);
+void WarnWeightSum(CheckState& state);
+void WarnValuesTooWide(CheckState& state);
+
+// Runs every rule in report order, with the error and warning totals, on a
+// project that already has its file name.
+CheckState RunCheckRules(const Project& project);
+
+} // namespace brevol
