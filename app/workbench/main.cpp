@@ -1,5 +1,6 @@
 // brevol: the windowed workbench.
 
+#include "windows/common/SystemServices.h"
 #include "windows/frame/MainBas.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Brevol"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("Halvard Systems"));
-    brevol::StartWorkbench();
+    // The one place where the real message boxes, file dialogs, desktop and
+    // printers are put together; every window gets them from here.
+    brevol::SystemServices system;
+    brevol::StartWorkbench(system.services());
     return QApplication::exec();
 }

@@ -38,6 +38,8 @@ public:
 
     // Adds an answer at the end of the script.
     void answer(PromptAnswer next) { m_answers.push_back(next); }
+    // Drops the answers not given yet.
+    void clearScript() { m_answers.clear(); }
 
     PromptAnswer ask(const std::string& text, const std::string& title, PromptIcon icon,
                      PromptButtons buttons) override

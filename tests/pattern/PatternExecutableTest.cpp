@@ -1,8 +1,10 @@
 // Runs the built program the way an analyst does: in a folder holding
 // PATTERN.IN, with no arguments.
-#include "TempFolder.h"
+#include "common/FileBytes.h"
+#include "common/ScratchFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -13,7 +15,9 @@
 namespace pattern {
 namespace {
 
-using testing_support::TempFolder;
+using brevol::test::ReadBytes;
+using brevol::test::ScratchFolder;
+using brevol::test::WriteBytes;
 
 struct Result
 {
@@ -22,20 +26,20 @@ struct Result
     std::string err;
 };
 
-Result RunProgram(const TempFolder& work, const std::string& arguments = "")
+Result RunProgram(const ScratchFolder& work, const std::string& arguments = "")
 {
 #ifdef _WIN32
     (void)work;
     (void)arguments;
     return {-1, "", ""};
 #else
-    const TempFolder streams;
-    const std::string command = "cd '" + work.Path().string() + "' && '" PATTERN_EXECUTABLE "' " +
-                                arguments + " > '" + (streams.Path() / "out").string() + "' 2> '" +
-                                (streams.Path() / "err").string() + "'";
+    const ScratchFolder streams;
+    const std::string command = "cd '" + work.path().string() + "' && '" PATTERN_EXECUTABLE "' " +
+                                arguments + " > '" + (streams.path() / "out").string() + "' 2> '" +
+                                (streams.path() / "err").string() + "'";
     const int raw = std::system(command.c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return {status, streams.Read("out"), streams.Read("err")};
+    return {status, ReadBytes(streams.file("out")), ReadBytes(streams.file("err"))};
 #endif
 }
 
@@ -52,41 +56,41 @@ protected:
 
 TEST_F(PatternExecutableTest, TheShippedExampleRunsSilently)
 {
-    TempFolder work;
-    work.Write("PATTERN.IN", TempFolder::ReadFile(std::string(PATTERN_EXAMPLES) + "/PATTERN.IN"));
+    ScratchFolder work;
+    WriteBytes(work.file("PATTERN.IN"), ReadBytes(std::string(PATTERN_EXAMPLES) + "/PATTERN.IN"));
     const Result result = RunProgram(work);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(work.Read("PATTERN.OUT"),
-              TempFolder::ReadFile(std::string(PATTERN_TEST_DATA) + "/example.out"));
+    EXPECT_EQ(ReadBytes(work.file("PATTERN.OUT")),
+              ReadBytes(std::string(PATTERN_TEST_DATA) + "/example.out"));
 }
 
 TEST_F(PatternExecutableTest, NoFactorsIsAnErrorWithStatusFour)
 {
-    TempFolder work;
-    work.Write("PATTERN.IN", "3 0 0\n1\n0\n");
-    work.Write("PATTERN.OUT", "earlier\r\n");
+    ScratchFolder work;
+    WriteBytes(work.file("PATTERN.IN"), "3 0 0\n1\n0\n");
+    WriteBytes(work.file("PATTERN.OUT"), "earlier\r\n");
     const Result result = RunProgram(work);
     EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "pattern: PATTERN.IN, line 1, column 3: NFAC is 0; expected the number "
                           "of latent factors, from 1 to 10\n");
-    EXPECT_EQ(work.Read("PATTERN.OUT"), "earlier\r\n");
+    EXPECT_EQ(ReadBytes(work.file("PATTERN.OUT")), "earlier\r\n");
 }
 
 TEST_F(PatternExecutableTest, AMissingInputIsAnErrorWithStatusFour)
 {
-    TempFolder work;
+    ScratchFolder work;
     const Result result = RunProgram(work);
     EXPECT_EQ(result.status, 4);
     EXPECT_NE(result.err.find("cannot open PATTERN.IN"), std::string::npos) << result.err;
-    EXPECT_FALSE(work.Has("PATTERN.OUT"));
+    EXPECT_FALSE(std::filesystem::exists(work.file("PATTERN.OUT")));
 }
 
 TEST_F(PatternExecutableTest, HelpIsTheOnlyArgument)
 {
-    TempFolder work;
+    ScratchFolder work;
     const Result help = RunProgram(work, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: pattern\n", 0), 0u) << help.out;
@@ -95,7 +99,7 @@ TEST_F(PatternExecutableTest, HelpIsTheOnlyArgument)
     EXPECT_EQ(other.status, 4);
     EXPECT_EQ(other.err.rfind("pattern: takes no arguments (found \"input.txt\")\n", 0), 0u)
         << other.err;
-    EXPECT_FALSE(work.Has("PATTERN.OUT"));
+    EXPECT_FALSE(std::filesystem::exists(work.file("PATTERN.OUT")));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "pattern/PatternProgram.h"
 
-#include "TempFolder.h"
+#include "common/FileBytes.h"
+#include "common/ScratchFolder.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -11,7 +13,9 @@
 namespace pattern {
 namespace {
 
-using testing_support::TempFolder;
+using brevol::test::ReadBytes;
+using brevol::test::ScratchFolder;
+using brevol::test::WriteBytes;
 
 const std::string kData = PATTERN_TEST_DATA;
 const std::string kOldOutput = " old results the user keeps \r\n";
@@ -22,10 +26,10 @@ struct RunResult
     std::string err;
 };
 
-RunResult RunIn(const TempFolder& folder, AtomicFileWriter writer = AtomicFileWriter())
+RunResult RunIn(const ScratchFolder& folder, AtomicFileWriter writer = AtomicFileWriter())
 {
     std::ostringstream err;
-    const int status = PatternProgram(folder.Path(), std::move(writer)).Run(err);
+    const int status = PatternProgram(folder.path(), std::move(writer)).Run(err);
     return {status, err.str()};
 }
 
@@ -45,38 +49,38 @@ TEST(PatternProgramTest, WritesTheExpectedBytesForEachFixture)
         {kData + "/four_factors.in", kData + "/four_factors.out"},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
-        folder.Write("PATTERN.IN", TempFolder::ReadFile(c.input));
-        folder.Write("PATTERN.OUT", kOldOutput);
+        ScratchFolder folder;
+        WriteBytes(folder.file("PATTERN.IN"), ReadBytes(c.input));
+        WriteBytes(folder.file("PATTERN.OUT"), kOldOutput);
         const RunResult run = RunIn(folder);
         EXPECT_EQ(run.status, 0) << c.input;
         EXPECT_EQ(run.err, "") << c.input;
-        EXPECT_EQ(folder.Read("PATTERN.OUT"), TempFolder::ReadFile(c.expected)) << c.input;
-        EXPECT_EQ(folder.Count(), 2u) << c.input; // no temporary file left behind
+        EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT")), ReadBytes(c.expected)) << c.input;
+        EXPECT_EQ(folder.entries().size(), 2u) << c.input; // no temporary file left behind
     }
 }
 
 TEST(PatternProgramTest, NoPatternsGiveAnEmptyOutputFile)
 {
-    TempFolder folder;
-    folder.Write("PATTERN.IN", "2 1 0\nF            1.0       1.0\n3\n0\n");
-    folder.Write("PATTERN.OUT", kOldOutput);
+    ScratchFolder folder;
+    WriteBytes(folder.file("PATTERN.IN"), "2 1 0\nF            1.0       1.0\n3\n0\n");
+    WriteBytes(folder.file("PATTERN.OUT"), kOldOutput);
     EXPECT_EQ(RunIn(folder).status, 0);
-    EXPECT_TRUE(folder.Has("PATTERN.OUT"));
-    EXPECT_EQ(folder.Read("PATTERN.OUT"), "");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("PATTERN.OUT")));
+    EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT")), "");
 }
 
 TEST(PatternProgramTest, AMissingInputIsReportedAndNothingIsWritten)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const RunResult run = RunIn(folder);
     EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.err, "pattern: cannot open PATTERN.IN in " + folder.Path().string() +
+    EXPECT_EQ(run.err, "pattern: cannot open PATTERN.IN in " + folder.path().string() +
                            ": the file does not exist\n");
-    EXPECT_FALSE(folder.Has("PATTERN.OUT"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("PATTERN.OUT")));
 
-    std::filesystem::create_directory(folder.Path() / "PATTERN.IN");
-    EXPECT_EQ(RunIn(folder).err, "pattern: cannot open PATTERN.IN in " + folder.Path().string() +
+    std::filesystem::create_directory(folder.path() / "PATTERN.IN");
+    EXPECT_EQ(RunIn(folder).err, "pattern: cannot open PATTERN.IN in " + folder.path().string() +
                                      ": it is a folder\n");
 }
 
@@ -99,14 +103,14 @@ TEST(PatternProgramTest, UnreadableInputLeavesAnEarlierOutputUntouched)
          "one response digit per item\n"},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
-        folder.Write("PATTERN.IN", c.input);
-        folder.Write("PATTERN.OUT", kOldOutput);
+        ScratchFolder folder;
+        WriteBytes(folder.file("PATTERN.IN"), c.input);
+        WriteBytes(folder.file("PATTERN.OUT"), kOldOutput);
         const RunResult run = RunIn(folder);
         EXPECT_EQ(run.status, 4) << c.input;
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(folder.Read("PATTERN.OUT"), kOldOutput);
-        EXPECT_EQ(folder.Count(), 2u);
+        EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT")), kOldOutput);
+        EXPECT_EQ(folder.entries().size(), 2u);
     }
 }
 
@@ -122,30 +126,30 @@ TEST(PatternProgramTest, ProbabilitiesTooSmallToRepresentAreReported)
     input += "          -100.     -100.     -100.     -100.     -100.     -100.     -100.     "
              "-100.     -100.     -100.\n";
     input += "1\nC             1.\n1\n" + std::string(30, '1') + "\n";
-    TempFolder folder;
-    folder.Write("PATTERN.IN", input);
-    folder.Write("PATTERN.OUT", kOldOutput);
+    ScratchFolder folder;
+    WriteBytes(folder.file("PATTERN.IN"), input);
+    WriteBytes(folder.file("PATTERN.OUT"), kOldOutput);
     const RunResult run = RunIn(folder);
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.err, "pattern: profile 1: the probabilities of the listed patterns cannot be "
                        "represented (they are too small, or the coefficients too large, for "
                        "double precision); PATTERN.OUT not written\n");
-    EXPECT_EQ(folder.Read("PATTERN.OUT"), kOldOutput);
+    EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT")), kOldOutput);
 }
 
 TEST(PatternProgramTest, AFailedWriteLeavesTheEarlierOutputAndNoTemporaryFile)
 {
     using Step = AtomicFileWriter::Step;
     for (Step failing : {Step::Create, Step::Write, Step::Flush, Step::Rename}) {
-        TempFolder folder;
-        folder.Write("PATTERN.IN", TempFolder::ReadFile(kData + "/forms.in"));
-        folder.Write("PATTERN.OUT", kOldOutput);
+        ScratchFolder folder;
+        WriteBytes(folder.file("PATTERN.IN"), ReadBytes(kData + "/forms.in"));
+        WriteBytes(folder.file("PATTERN.OUT"), kOldOutput);
         const AtomicFileWriter writer(
             [failing](Step step) { return step == failing ? ENOSPC : 0; });
         const RunResult run = RunIn(folder, writer);
         const std::string temporary =
-            AtomicFileWriter::TemporaryPath(folder.Path() / "PATTERN.OUT").string();
-        const std::string target = (folder.Path() / "PATTERN.OUT").string();
+            AtomicFileWriter::TemporaryPath(folder.path() / "PATTERN.OUT").string();
+        const std::string target = (folder.path() / "PATTERN.OUT").string();
         const std::string reason = std::generic_category().message(ENOSPC);
         const std::string what = failing == Step::Create ? "create " + temporary
                                  : failing == Step::Rename
@@ -154,24 +158,24 @@ TEST(PatternProgramTest, AFailedWriteLeavesTheEarlierOutputAndNoTemporaryFile)
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.err, "pattern: cannot " + what + ": " + reason +
                                "; an earlier PATTERN.OUT is unchanged\n");
-        EXPECT_EQ(folder.Read("PATTERN.OUT"), kOldOutput);
-        EXPECT_EQ(folder.Count(), 2u);
+        EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT")), kOldOutput);
+        EXPECT_EQ(folder.entries().size(), 2u);
     }
 }
 
 TEST(PatternProgramTest, AnOutputThatCannotBeReplacedIsReported)
 {
-    TempFolder folder;
-    folder.Write("PATTERN.IN", TempFolder::ReadFile(kData + "/forms.in"));
-    std::filesystem::create_directory(folder.Path() / "PATTERN.OUT");
-    folder.Write("PATTERN.OUT/keep", "x");
+    ScratchFolder folder;
+    WriteBytes(folder.file("PATTERN.IN"), ReadBytes(kData + "/forms.in"));
+    std::filesystem::create_directory(folder.path() / "PATTERN.OUT");
+    WriteBytes(folder.file("PATTERN.OUT/keep"), "x");
     const RunResult run = RunIn(folder);
     EXPECT_EQ(run.status, 4);
-    EXPECT_NE(run.err.find("pattern: cannot replace " + (folder.Path() / "PATTERN.OUT").string()),
+    EXPECT_NE(run.err.find("pattern: cannot replace " + (folder.path() / "PATTERN.OUT").string()),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(folder.Read("PATTERN.OUT/keep"), "x");
-    EXPECT_EQ(folder.Count(), 2u);
+    EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT/keep")), "x");
+    EXPECT_EQ(folder.entries().size(), 2u);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "windows/common/FileDialogs.h"
 
-#include "WindowTestSupport.h"
+#include "common/FakeWorkbench.h"
+#include "common/QtFileBytes.h"
 #include "support/FileDialogRules.h"
 #include "windows/common/FormManipulation.h"
-#include "windows/common/QtUiHooks.h"
 
 #include <QDialog>
 #include <QDir>
@@ -20,18 +20,18 @@ class FileDialogsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallUiHooks(); }
-
     void init()
     {
         m_config = std::make_unique<test::TemporaryConfig>();
         m_folder = std::make_unique<QTemporaryDir>();
-        m_dialogs = std::make_unique<test::ScriptedFileDialogs>();
+        m_workbench = std::make_unique<test::FakeWorkbench>();
+        m_dialogs = &m_workbench->dialogs;
     }
 
     void cleanup()
     {
-        m_dialogs.reset();
+        m_dialogs = nullptr;
+        m_workbench.reset();
         m_folder.reset();
         m_config.reset();
     }
@@ -60,17 +60,18 @@ private slots:
     {
         const QString chosen = m_folder->filePath(QStringLiteral("study.bdc"));
         m_dialogs->choose(chosen, 1);
-        QCOMPARE(ShowOpenDialog(QStringLiteral("BRV Data and Configuration"), QStringLiteral("bdc"),
-                                QString(), QStringLiteral("BRV files (*.bdc)|*.bdc"), 2, nullptr),
+        QCOMPARE(ShowOpenDialog(*m_dialogs, QStringLiteral("BRV Data and Configuration"),
+                                QStringLiteral("bdc"), QString(),
+                                QStringLiteral("BRV files (*.bdc)|*.bdc"), 2, nullptr),
                  chosen);
         QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Open BRV Data and Configuration"));
         QVERIFY(!m_dialogs->requests[0].save);
 
-        ShowOpenDialog(QStringLiteral("Text Files"), QStringLiteral("*"), QString(),
+        ShowOpenDialog(*m_dialogs, QStringLiteral("Text Files"), QStringLiteral("*"), QString(),
                        QStringLiteral("All Files (*.*)|*.*"), 0, nullptr);
         QCOMPARE(QDir::cleanPath(m_dialogs->requests[1].folder), QDir::cleanPath(m_folder->path()));
-        QCOMPARE(ShowOpenDialog(QStringLiteral("Text Files"), QStringLiteral("*"), QString(),
-                                QStringLiteral("All Files (*.*)|*.*"), 0, nullptr),
+        QCOMPARE(ShowOpenDialog(*m_dialogs, QStringLiteral("Text Files"), QStringLiteral("*"),
+                                QString(), QStringLiteral("All Files (*.*)|*.*"), 0, nullptr),
                  QString());
     }
 
@@ -93,8 +94,9 @@ private slots:
         QFETCH(QString, expected);
         const QString folder = m_folder->path() + QDir::separator();
         m_dialogs->choose(folder + typed, filterIndex);
-        QCOMPARE(ShowSaveDialog(QStringLiteral("Results"), QStringLiteral("bdc"),
-                                QStringLiteral("study"), false, QStringLiteral("Save As"),
+        QCOMPARE(ShowSaveDialog(*m_dialogs, m_workbench->messages, QStringLiteral("Results"),
+                                QStringLiteral("bdc"), QStringLiteral("study"), false,
+                                QStringLiteral("Save As"),
                                 QStringLiteral("Results (*.bdc)|*.bdc|Text Files (*.txt)|*.txt"), 0,
                                 nullptr),
                  folder + expected);
@@ -104,9 +106,9 @@ private slots:
 
     void saveWithoutAFilterOffersTheKindAndDefaultName()
     {
-        QCOMPARE(ShowSaveDialog(QStringLiteral("Syntax Files"), QStringLiteral("inp"),
-                                QStringLiteral("Default"), false, QStringLiteral("Save"), QString(),
-                                0, nullptr),
+        QCOMPARE(ShowSaveDialog(*m_dialogs, m_workbench->messages, QStringLiteral("Syntax Files"),
+                                QStringLiteral("inp"), QStringLiteral("Default"), false,
+                                QStringLiteral("Save"), QString(), 0, nullptr),
                  QString());
         QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Save Syntax Files"));
         QCOMPARE(m_dialogs->requests[0].fileName, QStringLiteral("Default.inp"));
@@ -121,11 +123,13 @@ private slots:
         const QString filter = QStringLiteral("BRV files (*.bdc)|*.bdc");
 
         // No: the dialog again; Cancel: nothing chosen, the file untouched.
-        test::ScriptedMessages messages({PromptAnswer::No, PromptAnswer::Cancel});
+        test::ScriptedMessages& messages =
+            m_workbench->freshMessages({PromptAnswer::No, PromptAnswer::Cancel});
         m_dialogs->choose(existing, 1);
         m_dialogs->choose(existing);
-        QCOMPARE(ShowSaveDialog(kind, QStringLiteral("bdc"), QStringLiteral("study"), true,
-                                QStringLiteral("Save As"), filter, 2, nullptr),
+        QCOMPARE(ShowSaveDialog(*m_dialogs, m_workbench->messages, kind, QStringLiteral("bdc"),
+                                QStringLiteral("study"), true, QStringLiteral("Save As"), filter, 2,
+                                nullptr),
                  QString());
         QCOMPARE(m_dialogs->requests.size(), 2);
         QCOMPARE(messages.asked.size(), size_t(2));
@@ -140,8 +144,9 @@ private slots:
 
         messages.answer(PromptAnswer::Yes);
         m_dialogs->choose(existing, 1);
-        QCOMPARE(ShowSaveDialog(kind, QStringLiteral("bdc"), QStringLiteral("study"), true,
-                                QStringLiteral("Save As"), filter, 2, nullptr),
+        QCOMPARE(ShowSaveDialog(*m_dialogs, m_workbench->messages, kind, QStringLiteral("bdc"),
+                                QStringLiteral("study"), true, QStringLiteral("Save As"), filter, 2,
+                                nullptr),
                  existing);
     }
 
@@ -185,7 +190,8 @@ private slots:
 private:
     std::unique_ptr<test::TemporaryConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<test::ScriptedFileDialogs> m_dialogs;
+    std::unique_ptr<test::FakeWorkbench> m_workbench;
+    test::ScriptedFileDialogs* m_dialogs = nullptr;
 };
 
 QTEST_MAIN(FileDialogsTest)

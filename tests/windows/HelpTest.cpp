@@ -1,6 +1,6 @@
-#include "WindowTestSupport.h"
+#include "common/FakeWorkbench.h"
+#include "common/QtFileBytes.h"
 #include "support/ProgramInfo.h"
-#include "windows/common/Desktop.h"
 #include "windows/help/HelpBrowser.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/help/HelpWindow.h"
@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 using namespace brevol;
-using brevol::test::ScriptedMessages;
 
 namespace {
 
@@ -63,19 +63,12 @@ private slots:
     void aboutBoxIsModalAndCentredOverItsOwner();
 
 private:
-    QList<QUrl> m_opened;
-    bool m_opens = true;
+    std::unique_ptr<test::FakeWorkbench> m_workbench;
 };
 
 void HelpTest::init()
 {
-    m_opened.clear();
-    m_opens = true;
-    SetDesktopOpener([this](const QUrl& url) {
-        m_opened.append(url);
-        return m_opens;
-    });
-    SetPdfViewerCheck([] { return true; });
+    m_workbench = std::make_unique<test::FakeWorkbench>();
     SetProgramDirectory(kProgram.toStdString());
     SetHelpFile("");
 }
@@ -83,8 +76,7 @@ void HelpTest::init()
 void HelpTest::cleanup()
 {
     delete HelpWindow::Current();
-    SetDesktopOpener(nullptr);
-    SetPdfViewerCheck(nullptr);
+    m_workbench.reset();
 }
 
 void HelpTest::guideCommandReportsWhyItCannotOpen_data()
@@ -120,11 +112,11 @@ void HelpTest::guideCommandReportsWhyItCannotOpen()
     QFETCH(QString, text);
     QFETCH(int, openerCalls);
     SetProgramDirectory(program.toStdString());
-    SetPdfViewerCheck([viewer] { return viewer; });
-    m_opens = opens;
+    m_workbench->desktop.pdfViewer = viewer;
+    m_workbench->desktop.opens = opens;
 
-    ScriptedMessages messages;
-    OpenGettingStartedGuide(nullptr);
+    test::ScriptedMessages& messages = m_workbench->freshMessages();
+    OpenGettingStartedGuide(m_workbench->services);
 
     if (title.isEmpty()) {
         QCOMPARE(messages.asked.size(), 0u);
@@ -135,18 +127,19 @@ void HelpTest::guideCommandReportsWhyItCannotOpen()
         QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
         QCOMPARE(messages.asked[0].buttons, PromptButtons::Ok);
     }
-    QCOMPARE(m_opened.size(), openerCalls);
+    QCOMPARE(m_workbench->desktop.opened.size(), openerCalls);
     if (openerCalls > 0) {
-        QCOMPARE(m_opened[0], QUrl::fromLocalFile(kProgram + "Brevol.pdf"));
+        QCOMPARE(m_workbench->desktop.opened[0], QUrl::fromLocalFile(kProgram + "Brevol.pdf"));
     }
 }
 
 void HelpTest::webLinksOpenTheirAddresses()
 {
-    OpenInstituteWebSite();
-    OpenProgramFamilyWebSite();
-    QCOMPARE(m_opened, (QList<QUrl>{QUrl(kInstituteWebSite), QUrl(kProgramFamilyWebSite)}));
-    for (const QUrl& address : m_opened) {
+    OpenInstituteWebSite(m_workbench->desktop);
+    OpenProgramFamilyWebSite(m_workbench->desktop);
+    QCOMPARE(m_workbench->desktop.opened,
+             (QList<QUrl>{QUrl(kInstituteWebSite), QUrl(kProgramFamilyWebSite)}));
+    for (const QUrl& address : m_workbench->desktop.opened) {
         QVERIFY2(address.host().endsWith(".example"), qPrintable(address.toString()));
     }
 }
@@ -174,9 +167,9 @@ void HelpTest::helpOpensAtTheAskedPage()
     QWidget owner;
     owner.show();
     if (topic == 0) {
-        ShowHelpContents(&owner);
+        ShowHelpContents(m_workbench->desktop, &owner);
     } else {
-        ShowHelpTopic(topic, &owner);
+        ShowHelpTopic(m_workbench->desktop, topic, &owner);
     }
 
     HelpWindow* window = HelpWindow::Current();
@@ -190,9 +183,9 @@ void HelpTest::helpOpensAtTheAskedPage()
 
 void HelpTest::helpWindowIsReusedAndNavigates()
 {
-    ShowHelpContents(nullptr);
+    ShowHelpContents(m_workbench->desktop, nullptr);
     HelpWindow* window = HelpWindow::Current();
-    ShowHelpTopic(1100, nullptr);
+    ShowHelpTopic(m_workbench->desktop, 1100, nullptr);
     QCOMPARE(HelpWindow::Current(), window);
 
     auto* back = window->findChild<QAction*>("cmdBack");
@@ -215,7 +208,7 @@ void HelpTest::missingPagesShowANote()
 {
     // The fixture has no page for the import topic: a note that links back
     // to the contents.
-    ShowHelpTopic(1700, nullptr);
+    ShowHelpTopic(m_workbench->desktop, 1700, nullptr);
     HelpBrowser* browser = HelpWindow::Current()->browser();
     QVERIFY2(browser->toPlainText().contains("help page import-data.html is missing"),
              qPrintable(browser->toPlainText()));
@@ -223,7 +216,7 @@ void HelpTest::missingPagesShowANote()
 
     // No help folder at all: the note without a link, and no crash.
     SetProgramDirectory(kBareProgram.toStdString());
-    ShowHelpContents(nullptr);
+    ShowHelpContents(m_workbench->desktop, nullptr);
     QVERIFY2(browser->toPlainText().contains("help page Brevol.html is missing"),
              qPrintable(browser->toPlainText()));
     QVERIFY(!browser->toHtml().contains("href"));
@@ -233,7 +226,7 @@ void HelpTest::helpAskedForByAModalDialogBelongsToIt()
 {
     QWidget frame;
     frame.show();
-    ShowHelpContents(&frame);
+    ShowHelpContents(m_workbench->desktop, &frame);
     HelpWindow* window = HelpWindow::Current();
 
     // A modal dialog blocks every other window, so the help moves under it
@@ -241,7 +234,7 @@ void HelpTest::helpAskedForByAModalDialogBelongsToIt()
     QDialog dialog(&frame);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
-    ShowHelpTopic(1100, &dialog);
+    ShowHelpTopic(m_workbench->desktop, 1100, &dialog);
     QCOMPARE(HelpWindow::Current(), window);
     QCOMPARE(window->parentWidget(), &dialog);
     QVERIFY(window->isVisible());
@@ -251,15 +244,16 @@ void HelpTest::helpAskedForByAModalDialogBelongsToIt()
 
 void HelpTest::webLinksInHelpPagesGoToTheDesktop()
 {
-    ShowHelpContents(nullptr);
+    ShowHelpContents(m_workbench->desktop, nullptr);
     HelpBrowser* browser = HelpWindow::Current()->browser();
     const QUrl contents = HelpWindow::Current()->page();
 
     browser->setSource(QUrl(QStringLiteral("https://www.orrin-institute.example/")));
     browser->setSource(QUrl(QStringLiteral("mailto:support@halvard-systems.example")));
 
-    QCOMPARE(m_opened, (QList<QUrl>{QUrl("https://www.orrin-institute.example/"),
-                                    QUrl("mailto:support@halvard-systems.example")}));
+    QCOMPARE(m_workbench->desktop.opened,
+             (QList<QUrl>{QUrl("https://www.orrin-institute.example/"),
+                          QUrl("mailto:support@halvard-systems.example")}));
     QCOMPARE(HelpWindow::Current()->page(), contents);
 }
 
@@ -279,7 +273,7 @@ void HelpTest::aboutBoxShowsProductVersionAndSummary()
     QFETCH(QString, caption);
     QFETCH(bool, support);
 
-    frmAbout box(form, kSummary);
+    frmAbout box(form, kSummary, m_workbench->desktop);
     QCOMPARE(box.windowTitle(), caption);
     QCOMPARE(LabelText(box, "lblProduct"), QStringLiteral("Brevol"));
     QCOMPARE(LabelText(box, "lblDescription"),
@@ -300,7 +294,7 @@ void HelpTest::aboutBoxShowsProductVersionAndSummary()
 
 void HelpTest::supportFormCopiesTheSummary()
 {
-    frmAbout box(AboutForm::Support, kSummary);
+    frmAbout box(AboutForm::Support, kSummary, m_workbench->desktop);
     QApplication::clipboard()->clear();
     box.findChild<QPushButton*>("cmdCopy")->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Brevol 1.0.0\n"
@@ -330,7 +324,7 @@ void HelpTest::aboutBoxIsModalAndCentredOverItsOwner()
             box->close();
         }
     });
-    ShowAboutBox(AboutForm::Support, &owner);
+    ShowAboutBox(m_workbench->desktop, AboutForm::Support, &owner);
 
     QCOMPARE(title, QStringLiteral("Brevol Technical Support"));
     QVERIFY(modal);

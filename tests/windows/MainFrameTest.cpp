@@ -1,11 +1,10 @@
-#include "WindowTestSupport.h"
+#include "common/FakeWorkbench.h"
+#include "common/QtFileBytes.h"
 #include "support/Placement.h"
 #include "support/ProgramInfo.h"
 #include "support/Settings.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
-#include "windows/common/QtUiHooks.h"
-#include "windows/common/SecondInstance.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmData.h"
 #include "windows/help/HelpWindow.h"
@@ -70,7 +69,7 @@ QMenu* MenuBarMenu(QMainWindow* window, const QString& title)
 std::string StoredSetting(const char* key)
 {
     std::vector<SettingValue> value;
-    ReadSetting("Main", key, "~", "", value, 1, kValueWholeText);
+    ReadSetting("Main", key, "~", "", value, 1, SettingType::WholeText);
     return SettingText(value[0]);
 }
 
@@ -81,28 +80,22 @@ class MainFrameTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallUiHooks(); }
-
     void init()
     {
         m_config = std::make_unique<test::TemporaryConfig>();
-        SetSecondInstanceStarter([this](const QString&, const QString& argument) {
-            m_instances << argument;
-            return true;
-        });
-        m_instances.clear();
+        m_workbench = std::make_unique<test::FakeWorkbench>();
     }
 
     void cleanup()
     {
         delete m_frame.data();
-        SetSecondInstanceStarter(nullptr);
+        m_workbench.reset();
         m_config.reset();
     }
 
     void showsTheFramesOwnMenus()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Brevol"));
         QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Help"}));
         QCOMPARE(Entries(MenuBarMenu(m_frame, "&File")),
@@ -125,7 +118,7 @@ private slots:
 
     void firstStartIsCentredAndNormal()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         QVERIFY(!m_frame->isMaximized());
@@ -151,7 +144,7 @@ private slots:
         QFETCH(bool, maximized);
         WriteSetting("Main", "Position", "1500,900,7500,6000", "");
         WriteSetting("Main", "WindowState", state.toStdString(), "");
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         QCOMPARE(m_frame->isMaximized(), maximized);
@@ -160,7 +153,7 @@ private slots:
 
     void staysAtLeastItsSmallestSize()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         m_frame->resize(50, 40);
@@ -170,7 +163,7 @@ private slots:
 
     void storesItsPositionOnResizeAndItsStateOnClose()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
         m_frame->move(30, 20);
@@ -187,13 +180,13 @@ private slots:
 
     void aChildsMenusReplaceTheFramesWhileItIsOpen()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("study.out"));
         test::WriteBytes(path, "result\r\n");
 
-        frmTextFileViewer* viewer = OpenInViewer(path);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, path);
         QVERIFY(viewer);
         QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Window", "&Help"}));
         QCOMPARE(MenuBarMenu(m_frame, "&Help"), m_frame->helpMenu());
@@ -207,7 +200,7 @@ private slots:
 
     void newOpensAnUntitledDataWindow()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
         frmData* data = frmData::find();
@@ -218,25 +211,25 @@ private slots:
 
     void openWithADataWindowStartsASecondInstance()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        test::ScriptedFileDialogs dialogs;
+        test::ScriptedFileDialogs& dialogs = m_workbench->dialogs;
         m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QVERIFY(dialogs.requests.isEmpty());
-        QCOMPARE(m_instances, QStringList{"/o"});
+        QCOMPARE(m_workbench->desktop.instances, QStringList{"/o"});
     }
 
     void openShowsTheProjectDialogAndReportsUnreadableFiles()
     {
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("broken.bdc"));
         test::WriteBytes(path, "not a project");
-        test::ScriptedFileDialogs dialogs;
+        test::ScriptedFileDialogs& dialogs = m_workbench->dialogs;
         dialogs.choose(path);
-        test::ScriptedMessages messages;
+        test::ScriptedMessages& messages = m_workbench->freshMessages();
         m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(dialogs.requests[0].title, QStringLiteral("Open BRV Data and Configuration"));
         QCOMPARE(dialogs.requests[0].nameFilters,
@@ -254,7 +247,7 @@ private slots:
         const std::string program = BREVOL_TEST_DATA "/help/program/";
         SetProgramDirectory(program);
         SetHelpFile(program + "help/Brevol.html");
-        m_frame = new frmBrevol;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QMenu* file = MenuBarMenu(m_frame, "&File");
         file->popup(m_frame->mapToGlobal(QPoint(0, 0)));
@@ -271,7 +264,7 @@ private slots:
 private:
     std::unique_ptr<test::TemporaryConfig> m_config;
     QPointer<frmBrevol> m_frame;
-    QStringList m_instances;
+    std::unique_ptr<test::FakeWorkbench> m_workbench;
 };
 
 QTEST_MAIN(MainFrameTest)

@@ -1,6 +1,7 @@
 #include "windows/print/Print.h"
 
-#include "WindowTestSupport.h"
+#include "common/FakeWorkbench.h"
+#include "common/QtFileBytes.h"
 #include "windows/print/PrintJob.h"
 
 #include <QApplication>
@@ -189,6 +190,7 @@ private:
     QTemporaryDir m_tempFolder;
     QTemporaryDir m_outputFolder;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<test::FakeWorkbench> m_workbench;
     QString m_pdf;
 };
 
@@ -206,21 +208,21 @@ void PrintTest::init()
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(m_pdf);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
-    SetPrinterOverride(m_printer.get());
+    m_workbench = std::make_unique<test::FakeWorkbench>();
+    m_workbench->printers.printer = m_printer.get();
 }
 
 void PrintTest::cleanup()
 {
-    SetPrinterOverride(nullptr);
-    SetNoPrintersOverride(false);
+    m_workbench.reset();
     m_printer.reset();
     QCOMPARE(QDir(m_tempFolder.path()).entryList(QDir::Files), QStringList());
 }
 
 void PrintTest::print(const QString& text, const QString& title)
 {
-    ScriptedMessages messages;
-    PrintTextFile(text, title, ViewerFont(), nullptr);
+    ScriptedMessages& messages = m_workbench->freshMessages();
+    PrintTextFile(m_workbench->printers, messages, text, title, ViewerFont());
     QVERIFY(messages.asked.empty());
 }
 
@@ -348,7 +350,7 @@ void PrintTest::withoutPrintersBothCommandsOnlySaySo_data()
 void PrintTest::withoutPrintersBothCommandsOnlySaySo()
 {
     QFETCH(bool, setup);
-    SetNoPrintersOverride(true);
+    m_workbench->printers.none = true;
     bool dialogShown = false;
     QTimer::singleShot(0, this, [&dialogShown] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -356,11 +358,12 @@ void PrintTest::withoutPrintersBothCommandsOnlySaySo()
             dialog->close();
         }
     });
-    ScriptedMessages messages;
+    ScriptedMessages& messages = m_workbench->freshMessages();
     if (setup) {
-        PrinterSetup(nullptr);
+        PrinterSetup(m_workbench->services, nullptr);
     } else {
-        PrintTextFile(NumberedLines(3), QStringLiteral("study.out"), ViewerFont(), nullptr);
+        PrintTextFile(m_workbench->printers, messages, NumberedLines(3),
+                      QStringLiteral("study.out"), ViewerFont());
     }
     QCOMPARE(messages.asked.size(), std::size_t(1));
     QCOMPARE(messages.asked[0].text,
@@ -419,8 +422,8 @@ void PrintTest::cancelledSetupChangesNothing()
         offersHelp = buttons && buttons->button(QDialogButtonBox::Help);
         dialog->reject();
     });
-    ScriptedMessages messages;
-    PrinterSetup(nullptr);
+    ScriptedMessages& messages = m_workbench->freshMessages();
+    PrinterSetup(m_workbench->services, nullptr);
     QVERIFY(offersHelp);
     QVERIFY(messages.asked.empty());
     QCOMPARE(m_printer->outputFormat(), QPrinter::PdfFormat);

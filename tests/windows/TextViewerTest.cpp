@@ -1,7 +1,7 @@
-#include "WindowTestSupport.h"
+#include "common/FakeWorkbench.h"
+#include "common/QtFileBytes.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
-#include "windows/common/QtUiHooks.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
@@ -41,22 +41,22 @@ class TextViewerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallUiHooks(); }
-
     void init()
     {
         m_config = std::make_unique<test::TemporaryConfig>();
         m_folder = std::make_unique<QTemporaryDir>();
-        m_frame = new frmBrevol;
+        m_workbench = std::make_unique<test::FakeWorkbench>();
+        m_dialogs = &m_workbench->dialogs;
+        m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
-        m_dialogs = std::make_unique<test::ScriptedFileDialogs>();
     }
 
     void cleanup()
     {
-        m_dialogs.reset();
         // Deleting the frame closes nothing, so no question is asked.
         delete m_frame.data();
+        m_dialogs = nullptr;
+        m_workbench.reset();
         m_folder.reset();
         m_config.reset();
     }
@@ -65,7 +65,7 @@ private slots:
     {
         const QString out = path("study.out");
         WriteBytes(out, "  RESULTS\r\n  chi2 = 1.25\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
         QVERIFY(viewer);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("study.out"));
         QCOMPARE(viewer->fileName(), out);
@@ -84,7 +84,7 @@ private slots:
     {
         const QString out = path("study.out");
         WriteBytes(out, "line 1\r\nline 2\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
         const QString copy = path("copy.txt");
         m_dialogs->choose(copy);
         Button(viewer, "cmdSave")->click();
@@ -100,15 +100,15 @@ private slots:
 
     void aMissingFileOpensNothingAndSaysNothing()
     {
-        test::ScriptedMessages messages;
-        QVERIFY(!OpenInViewer(path("gone.out")));
+        test::ScriptedMessages& messages = m_workbench->freshMessages();
+        QVERIFY(!OpenInViewer(m_workbench->services, path("gone.out")));
         QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
         QVERIFY(messages.asked.empty());
     }
 
     void aFileThatVanishedShowsWhyInPlaceOfItsText()
     {
-        frmTextFileViewer viewer;
+        frmTextFileViewer viewer(m_workbench->services);
         viewer.setFileName(path("gone.out"));
         QCOMPARE(viewer.text(), QStringLiteral("Unable to read the file ") + path("gone.out"));
         QVERIFY(viewer.windowTitle().isEmpty());
@@ -120,7 +120,7 @@ private slots:
         const QString notes = path("notes.txt");
         WriteBytes(notes, "abc\r\n");
         m_dialogs->choose(notes);
-        frmTextFileViewer* viewer = frmTextFileViewer::openTextFile(m_frame);
+        frmTextFileViewer* viewer = frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
         QVERIFY(viewer);
         QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Open Text Files"));
         QCOMPARE(m_dialogs->requests[0].nameFilters,
@@ -138,7 +138,7 @@ private slots:
         WriteBytes(notes, "abc\r\n");
         frmTextFileViewer* viewer = openForEditing(notes);
         viewer->textBox()->setPlainText(QStringLiteral("ABC\n"));
-        test::ScriptedMessages messages;
+        test::ScriptedMessages& messages = m_workbench->freshMessages();
         QPointer<frmTextFileViewer> alive(viewer);
         Button(viewer, "cmdClose")->click();
         QVERIFY(messages.asked.empty());
@@ -153,7 +153,7 @@ private slots:
         WriteBytes(notes, "abc\r\n");
         frmTextFileViewer* viewer = openForEditing(notes);
         viewer->textBox()->setPlainText(QStringLiteral("abc\nmore\n"));
-        test::ScriptedMessages messages({PromptAnswer::Yes});
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Yes});
         m_dialogs->choose(path("kept.txt"));
         QPointer<frmTextFileViewer> alive(viewer);
         Action(viewer, "mnuClose")->trigger();
@@ -179,7 +179,7 @@ private slots:
         WriteBytes(notes, "one\ntwo\n");
         frmTextFileViewer* viewer = openForEditing(notes);
         viewer->textBox()->setPlainText(QStringLiteral("one\ntwo\nthree"));
-        test::ScriptedMessages messages;
+        test::ScriptedMessages& messages = m_workbench->freshMessages();
         Button(viewer, "cmdSave")->click();
         QVERIFY(messages.asked.empty());
         QCOMPARE(m_dialogs->requests.size(), 1);
@@ -195,7 +195,7 @@ private slots:
         frmTextFileViewer* viewer = openForEditing(notes);
         viewer->textBox()->setPlainText(QStringLiteral("changed\n"));
 
-        test::ScriptedMessages messages({PromptAnswer::No});
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::No});
         m_dialogs->choose(other);
         QVERIFY(!viewer->saveAs());
         QCOMPARE(messages.asked.size(), size_t(1));
@@ -232,7 +232,7 @@ private slots:
         QTest::keyClicks(viewer->textBox(), "x");
         QMdiSubWindow* window = m_frame->mdiArea()->subWindowList().constFirst();
 
-        test::ScriptedMessages messages({PromptAnswer::Cancel});
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Cancel});
         QVERIFY(!window->close());
         QCOMPARE(messages.asked.size(), size_t(1));
         QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
@@ -248,11 +248,11 @@ private slots:
         const QString notes = path("notes.txt");
         WriteBytes(out, "output\r\n");
         WriteBytes(notes, "abc\r\n");
-        OpenInViewer(out);
+        OpenInViewer(m_workbench->services, out);
         frmTextFileViewer* editor = openForEditing(notes);
         QTest::keyClicks(editor->textBox(), "x");
 
-        test::ScriptedMessages messages({PromptAnswer::Cancel});
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Cancel});
         QVERIFY(!m_frame->close());
         QCOMPARE(messages.asked.size(), size_t(1));
         QVERIFY(m_frame->isVisible());
@@ -268,7 +268,7 @@ private slots:
     {
         const QString out = path("study.out");
         WriteBytes(out, "x\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
         QMdiSubWindow* window = m_frame->mdiArea()->subWindowList().constFirst();
         window->resize(40, 300);
         QCOMPARE(viewer->width(), TwipsToPixelsX(1125) * 5 / 2);
@@ -284,13 +284,14 @@ private:
     frmTextFileViewer* openForEditing(const QString& file)
     {
         m_dialogs->choose(file);
-        return frmTextFileViewer::openTextFile(m_frame);
+        return frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
     }
 
     std::unique_ptr<test::TemporaryConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_folder;
     QPointer<frmBrevol> m_frame;
-    std::unique_ptr<test::ScriptedFileDialogs> m_dialogs;
+    std::unique_ptr<test::FakeWorkbench> m_workbench;
+    test::ScriptedFileDialogs* m_dialogs = nullptr;
 };
 
 QTEST_MAIN(TextViewerTest)

@@ -1,22 +1,48 @@
 #include "windows/common/Desktop.h"
 
 #include <QDesktopServices>
-#include <utility>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 
 namespace brevol {
 
-namespace {
-std::function<bool(const QUrl&)> g_opener;
+bool SystemDesktop::open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
-bool OpenWithDesktop(const QUrl& url)
+bool SystemDesktop::hasPdfViewer()
 {
-    return g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        return false;
+    }
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (mime.isEmpty()) {
+        return true; // nothing to ask; xdg-open finds its own way
+    }
+    QProcess query;
+    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                       QStringLiteral("application/pdf")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished();
+        return true; // a slow answer proves nothing missing
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return true;
+#endif
 }
 
-void SetDesktopOpener(std::function<bool(const QUrl&)> opener)
+bool SystemDesktop::startInstance(const QString& program, const QString& argument)
 {
-    g_opener = std::move(opener);
+    QStringList arguments;
+    if (!argument.isEmpty()) {
+        arguments << argument;
+    }
+    return QProcess::startDetached(program, arguments);
 }
 
 } // namespace brevol

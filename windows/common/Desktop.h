@@ -1,14 +1,41 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
-#include <functional>
 
 namespace brevol {
 
-// Hands a document or web address to the desktop (its default viewer or
-// browser). True when the desktop accepted it. Tests replace the opener so
-// nothing real starts.
-bool OpenWithDesktop(const QUrl& url);
-void SetDesktopOpener(std::function<bool(const QUrl&)> opener);
+// What the workbench hands to the desktop: documents and web addresses to
+// open in their default program, the question whether a PDF viewer is set
+// up, and another instance of the workbench to start. The real one is
+// SystemDesktop (assembled in SystemServices); tests pass test::FakeDesktop.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Opens a document or web address in the desktop's default viewer or
+    // browser; true when the desktop accepted it.
+    virtual bool open(const QUrl& url) = 0;
+
+    // Whether the desktop has a program that opens PDF documents.
+    virtual bool hasPdfViewer() = 0;
+
+    // Starts `program` detached with one argument or none; true when it
+    // started.
+    virtual bool startInstance(const QString& program, const QString& argument) = 0;
+};
+
+// The desktop of the running system: QDesktopServices for documents and
+// addresses; a PDF viewer counts as set up when xdg-open is on the PATH and
+// xdg-mime, where present, names a default application for PDF documents;
+// QProcess::startDetached for new instances.
+class SystemDesktop : public Desktop
+{
+public:
+    bool open(const QUrl& url) override;
+    bool hasPdfViewer() override;
+    bool startInstance(const QString& program, const QString& argument) override;
+};
 
 } // namespace brevol

@@ -1,19 +1,15 @@
 #include "windows/common/FileDialogs.h"
 
 #include "support/FileDialogRules.h"
+#include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
-#include <utility>
 
 namespace brevol {
 
-namespace {
-
-std::function<FileDialogAnswer(const FileDialogRequest&)> g_runner;
-
-FileDialogAnswer RunQtDialog(const FileDialogRequest& request)
+FileDialogAnswer QtFileDialogRunner::run(const FileDialogRequest& request)
 {
     QFileDialog dialog(request.owner, request.title, request.folder);
     // Qt's own dialog everywhere: it can be placed, and it looks the same on
@@ -37,31 +33,14 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request)
             static_cast<int>(request.nameFilters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
-FileDialogAnswer Run(const FileDialogRequest& request)
-{
-    return g_runner ? g_runner(request) : RunQtDialog(request);
-}
-
-QString FromStd(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
-void SetFileDialogRunner(std::function<FileDialogAnswer(const FileDialogRequest&)> runner)
-{
-    g_runner = std::move(runner);
-}
-
 QStringList QtNameFilters(const QString& filter)
 {
     static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     QStringList filters;
-    for (const DialogFilterPair& pair : SplitDialogFilter(filter.toStdString())) {
-        QString description = FromStd(pair.description);
+    for (const DialogFilterPair& pair : SplitDialogFilter(FromQString(filter))) {
+        QString description = ToQString(pair.description);
         description.remove(trailingPatterns);
-        QStringList patterns = FromStd(pair.pattern).split(u';', Qt::SkipEmptyParts);
+        QStringList patterns = ToQString(pair.pattern).split(u';', Qt::SkipEmptyParts);
         for (QString& pattern : patterns) {
             pattern = pattern.trimmed();
             if (pattern == QLatin1String("*.*")) {
@@ -73,56 +52,56 @@ QStringList QtNameFilters(const QString& filter)
     return filters;
 }
 
-QString ShowOpenDialog(const QString& kindText, const QString& extension,
+QString ShowOpenDialog(FileDialogRunner& dialogs, const QString& kindText, const QString& extension,
                        const QString& defaultName, const QString& filter, int placementMode,
                        QWidget* owner)
 {
     FileDialogRequest request;
-    request.title = FromStd(OpenDialogTitle(kindText.toStdString()));
-    request.folder = FromStd(RememberedFolder());
+    request.title = ToQString(OpenDialogTitle(FromQString(kindText)));
+    request.folder = ToQString(RememberedFolder());
     request.fileName =
-        FromStd(InitialDialogFileName(defaultName.toStdString(), extension.toStdString()));
+        ToQString(InitialDialogFileName(FromQString(defaultName), FromQString(extension)));
     request.nameFilters = QtNameFilters(filter);
     request.placementMode = placementMode;
     request.owner = owner;
-    const FileDialogAnswer answer = Run(request);
+    const FileDialogAnswer answer = dialogs.run(request);
     if (answer.path.isEmpty()) {
         return {};
     }
-    RememberFolderOf(answer.path.toStdString());
+    RememberFolderOf(FromQString(answer.path));
     return answer.path;
 }
 
-QString ShowSaveDialog(const QString& kindText, const QString& extension,
-                       const QString& defaultName, bool confirmOverwrite, const QString& titleVerb,
-                       const QString& filter, int placementMode, QWidget* owner,
-                       const QString& initialFolder)
+QString ShowSaveDialog(FileDialogRunner& dialogs, UserInterface& ui, const QString& kindText,
+                       const QString& extension, const QString& defaultName, bool confirmOverwrite,
+                       const QString& titleVerb, const QString& filter, int placementMode,
+                       QWidget* owner, const QString& initialFolder)
 {
-    const std::string kind = kindText.toStdString();
-    const std::string ext = extension.toStdString();
-    const std::string shownFilter = SaveDialogFilter(kind, ext, filter.toStdString());
+    const std::string kind = FromQString(kindText);
+    const std::string ext = FromQString(extension);
+    const std::string shownFilter = SaveDialogFilter(kind, ext, FromQString(filter));
 
     FileDialogRequest request;
     request.save = true;
-    request.title = FromStd(SaveDialogTitle(titleVerb.toStdString(), kind));
-    request.folder = initialFolder.isEmpty() ? FromStd(RememberedFolder()) : initialFolder;
+    request.title = ToQString(SaveDialogTitle(FromQString(titleVerb), kind));
+    request.folder = initialFolder.isEmpty() ? ToQString(RememberedFolder()) : initialFolder;
     // With a filter of the caller's the dialog's filter supplies the extension.
     request.fileName = filter.isEmpty()
-                           ? FromStd(InitialDialogFileName(defaultName.toStdString(), ext))
+                           ? ToQString(InitialDialogFileName(FromQString(defaultName), ext))
                            : defaultName;
-    request.nameFilters = QtNameFilters(FromStd(shownFilter));
+    request.nameFilters = QtNameFilters(ToQString(shownFilter));
     request.placementMode = placementMode;
     request.owner = owner;
 
     for (;;) {
-        const FileDialogAnswer answer = Run(request);
+        const FileDialogAnswer answer = dialogs.run(request);
         if (answer.path.isEmpty()) {
             return {};
         }
-        const QString name = FromStd(
-            EnforceExtension(answer.path.toStdString(), ext, shownFilter, answer.filterIndex));
+        const QString name = ToQString(
+            EnforceExtension(FromQString(answer.path), ext, shownFilter, answer.filterIndex));
         if (initialFolder.isEmpty()) {
-            RememberFolderOf(name.toStdString());
+            RememberFolderOf(FromQString(name));
         }
         if (name.trimmed().isEmpty()) {
             return {};
@@ -130,7 +109,7 @@ QString ShowSaveDialog(const QString& kindText, const QString& extension,
         if (!confirmOverwrite) {
             return name;
         }
-        switch (ConfirmOverwrite(name.toStdString(), kind)) {
+        switch (ConfirmOverwrite(FromQString(name), kind, ui)) {
         case OverwriteDecision::UseName:
             return name;
         case OverwriteDecision::Cancel:

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/UserInterface.h"
+
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 
@@ -32,24 +33,38 @@ struct FileDialogAnswer
     int filterIndex = 1;
 };
 
-// Test seam: answers dialogs in place of a real QFileDialog. Empty function
-// restores the real dialog.
-void SetFileDialogRunner(std::function<FileDialogAnswer(const FileDialogRequest&)> runner);
+// Shows a file dialog and returns what the user chose. The real one is
+// QtFileDialogRunner (assembled in SystemServices); tests pass
+// test::ScriptedFileDialogs.
+class FileDialogRunner
+{
+public:
+    virtual ~FileDialogRunner() = default;
+    virtual FileDialogAnswer run(const FileDialogRequest& request) = 0;
+};
+
+// Qt's own QFileDialog (not the desktop's, so it can be placed and looks the
+// same on every desktop), placed as the request's placement mode says.
+class QtFileDialogRunner : public FileDialogRunner
+{
+public:
+    FileDialogAnswer run(const FileDialogRequest& request) override;
+};
 
 // "Text Files (*.txt)|*.txt|All Files (*.*)|*.*" in Qt's form. "*.*" means
 // every file, so it becomes "*" (a name without a dot has no extension here).
 QStringList QtNameFilters(const QString& filter);
 
-QString ShowOpenDialog(const QString& kindText, const QString& extension,
+QString ShowOpenDialog(FileDialogRunner& dialogs, const QString& kindText, const QString& extension,
                        const QString& defaultName, const QString& filter, int placementMode,
                        QWidget* owner);
 
 // `initialFolder` empty: start in the remembered folder and remember the
-// chosen one. With `confirmOverwrite`, an existing file is asked about (Yes
-// deletes it, No shows the dialog again, Cancel gives up).
-QString ShowSaveDialog(const QString& kindText, const QString& extension,
-                       const QString& defaultName, bool confirmOverwrite, const QString& titleVerb,
-                       const QString& filter, int placementMode, QWidget* owner,
-                       const QString& initialFolder = QString());
+// chosen one. With `confirmOverwrite`, an existing file is asked about
+// through `ui` (Yes deletes it, No shows the dialog again, Cancel gives up).
+QString ShowSaveDialog(FileDialogRunner& dialogs, UserInterface& ui, const QString& kindText,
+                       const QString& extension, const QString& defaultName, bool confirmOverwrite,
+                       const QString& titleVerb, const QString& filter, int placementMode,
+                       QWidget* owner, const QString& initialFolder = QString());
 
 } // namespace brevol

@@ -152,7 +152,8 @@ void PlaceDialogOnShow(QWidget* dialog, int mode, QWidget* owner)
 
 RestoredWindow RestoreFormPosition(QWidget* window, const std::string& section)
 {
-    const RestoredWindow restored = RestoreWindowPosition(section, FormRectTwips(window));
+    const RestoredWindow restored =
+        RestoreWindowPosition(section, FormRectTwips(window), PrimaryScreenTwips());
     SetFormRectTwips(window, restored.rect);
     return restored;
 }

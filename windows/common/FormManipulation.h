@@ -17,7 +17,7 @@ int TwipsPerPixelY();
 int TwipsToPixelsX(int twips);
 int TwipsToPixelsY(int twips);
 
-// The primary screen's size in twips; InstallUiHooks hands it to the core.
+// The primary screen's size in twips, as the core's placement rules take it.
 ScreenSize PrimaryScreenTwips();
 
 // A top-level window's frame position and client size, in twips: what a

@@ -22,7 +22,7 @@ int HelpTopicOf(const QAction* action)
     return action ? action->property(kTopicProperty).toInt() : 0;
 }
 
-MenuHelpKey::MenuHelpKey(QObject* parent) : QObject(parent) {}
+MenuHelpKey::MenuHelpKey(Desktop& desktop, QObject* parent) : QObject(parent), m_desktop(desktop) {}
 
 void MenuHelpKey::watch(QMenu* menu)
 {
@@ -52,7 +52,7 @@ bool MenuHelpKey::eventFilter(QObject* watched, QEvent* event)
             popup->close();
         }
     }
-    ShowHelpTopic(topic, owner);
+    ShowHelpTopic(m_desktop, topic, owner);
     return true;
 }
 

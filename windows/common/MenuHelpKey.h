@@ -7,20 +7,26 @@ class QMenu;
 
 namespace brevol {
 
+class Desktop;
+
 // F1 on a highlighted menu item opens that item's help topic, or the menu's
 // own topic when no item is highlighted. Topics are set with SetHelpTopic.
+// Links in the help pages go to `desktop`.
 class MenuHelpKey : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit MenuHelpKey(QObject* parent = nullptr);
+    explicit MenuHelpKey(Desktop& desktop, QObject* parent = nullptr);
 
     // Watches `menu` (and nothing else) for F1.
     void watch(QMenu* menu);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Desktop& m_desktop;
 };
 
 void SetHelpTopic(QAction* action, int topic);

@@ -1,37 +1,18 @@
 #include "windows/common/SecondInstance.h"
 
 #include "support/ProgramInfo.h"
-
-#include <QProcess>
-#include <QStringList>
-#include <utility>
+#include "windows/common/CoreText.h"
 
 namespace brevol {
 
-namespace {
-std::function<bool(const QString&, const QString&)> g_starter;
-}
-
-bool StartSecondInstance(const QString& argument)
+bool StartSecondInstance(Desktop& desktop, const QString& argument)
 {
 #ifdef _WIN32
-    const QString program = QString::fromStdString(ProgramDirectory() + ProgramName() + ".EXE");
+    const QString program = ToQString(ProgramDirectory() + ProgramName() + ".EXE");
 #else
-    const QString program = QString::fromStdString(ProgramDirectory() + ProgramName());
+    const QString program = ToQString(ProgramDirectory() + ProgramName());
 #endif
-    if (g_starter) {
-        return g_starter(program, argument);
-    }
-    QStringList arguments;
-    if (!argument.isEmpty()) {
-        arguments << argument;
-    }
-    return QProcess::startDetached(program, arguments);
-}
-
-void SetSecondInstanceStarter(std::function<bool(const QString&, const QString&)> starter)
-{
-    g_starter = std::move(starter);
+    return desktop.startInstance(program, argument);
 }
 
 } // namespace brevol

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "windows/common/Desktop.h"
+
 #include <QString>
-#include <functional>
 
 namespace brevol {
 
-// Starts another workbench (program directory + program name) with one
-// argument or none, detached, so a second project gets a window of its own.
-// The new instance ignores its argument. False when it could not be started.
-bool StartSecondInstance(const QString& argument = QString());
-
-// Test seam: receives the program path and argument instead of starting it.
-void SetSecondInstanceStarter(
-    std::function<bool(const QString& program, const QString& argument)> starter);
+// Starts another workbench (program directory + program name) through the
+// desktop with one argument or none, so a second project gets a window of
+// its own. The new instance ignores its argument. False when it could not be
+// started.
+bool StartSecondInstance(Desktop& desktop, const QString& argument = QString());
 
 } // namespace brevol

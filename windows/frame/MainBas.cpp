@@ -2,7 +2,7 @@
 
 #include "support/ProgramDirectory.h"
 #include "support/ProgramInfo.h"
-#include "windows/common/QtUiHooks.h"
+#include "windows/common/CoreText.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmSplash.h"
 
@@ -19,20 +19,19 @@ namespace brevol {
 void SetProgramFacts()
 {
     const QString modulePath = QCoreApplication::applicationFilePath();
-    const std::string executable = QFileInfo(modulePath).completeBaseName().toStdString();
+    const std::string executable = FromQString(QFileInfo(modulePath).completeBaseName());
     if (!executable.empty()) {
         SetProgramName(executable);
     }
     SetProgramDirectory(ProgramDirectoryFrom(
-        StoredProgramFolder(), QDir::toNativeSeparators(modulePath).toStdString(), ProgramName()));
+        StoredProgramFolder(), FromQString(QDir::toNativeSeparators(modulePath)), ProgramName()));
     // The help pages stand in for the compiled help file; the contents page's
     // base name, like the help file's, names the per-user settings branch.
     SetHelpFile(ProgramDirectory() + "help" + QDir::separator().toLatin1() + "Brevol.html");
 }
 
-frmBrevol* StartWorkbench()
+frmBrevol* StartWorkbench(WorkbenchServices& services)
 {
-    InstallUiHooks();
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         icon.addPixmap(SplashBallFrame(1, size));
@@ -50,7 +49,7 @@ frmBrevol* StartWorkbench()
 
     SetProgramFacts();
 
-    auto* frame = new frmBrevol;
+    auto* frame = new frmBrevol(services);
     frame->show();
     splash->raise();
     return frame;

@@ -4,6 +4,7 @@
 #include "project/ProjectOperations.h"
 #include "support/Placement.h"
 #include "support/Settings.h"
+#include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
@@ -49,7 +50,8 @@ QAction* MakeAction(QObject* parent, const char* objectName, const QString& capt
 
 } // namespace
 
-frmBrevol::frmBrevol(QWidget* parent) : QMainWindow(parent)
+frmBrevol::frmBrevol(WorkbenchServices& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services)
 {
     g_mainFrame = this;
     setObjectName(QStringLiteral("frmBrevol"));
@@ -62,7 +64,7 @@ frmBrevol::frmBrevol(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmBrevol::updateMenus);
 
-    m_helpKey = new MenuHelpKey(this);
+    m_helpKey = new MenuHelpKey(m_services.desktop, this);
     createActions();
     createMenus();
     updateMenus();
@@ -96,28 +98,33 @@ void frmBrevol::createActions()
     connect(m_mnuExit, &QAction::triggered, this, &QWidget::close);
 
     m_mnuContents = MakeAction(this, "mnuContents", tr("&Contents"), 4100);
-    connect(m_mnuContents, &QAction::triggered, this, [this] { ShowHelpContents(this); });
+    connect(m_mnuContents, &QAction::triggered, this,
+            [this] { ShowHelpContents(m_services.desktop, this); });
     m_mnuUserPDF = MakeAction(this, "mnuUserPDF", tr("&Getting Started Guide"), 4500);
-    connect(m_mnuUserPDF, &QAction::triggered, this, [this] { OpenGettingStartedGuide(this); });
+    connect(m_mnuUserPDF, &QAction::triggered, this,
+            [this] { OpenGettingStartedGuide(m_services); });
     m_mnuWebHLV = MakeAction(this, "mnuWebHLV", tr("&Orrin Institute"));
-    connect(m_mnuWebHLV, &QAction::triggered, this, &OpenInstituteWebSite);
+    connect(m_mnuWebHLV, &QAction::triggered, this,
+            [this] { OpenInstituteWebSite(m_services.desktop); });
     m_mnuWebHome = MakeAction(this, "mnuWebHome", tr("&Knotwork Programs"));
-    connect(m_mnuWebHome, &QAction::triggered, this, &OpenProgramFamilyWebSite);
+    connect(m_mnuWebHome, &QAction::triggered, this,
+            [this] { OpenProgramFamilyWebSite(m_services.desktop); });
     m_mnuSupport = MakeAction(this, "mnuSupport", tr("&Technical Support"));
     connect(m_mnuSupport, &QAction::triggered, this,
-            [this] { ShowAboutBox(AboutForm::Support, this); });
+            [this] { ShowAboutBox(m_services.desktop, AboutForm::Support, this); });
     m_mnuAbout = MakeAction(this, "mnuAbout", tr("&About Brevol"), 4700);
     connect(m_mnuAbout, &QAction::triggered, this,
-            [this] { ShowAboutBox(AboutForm::About, this); });
+            [this] { ShowAboutBox(m_services.desktop, AboutForm::About, this); });
 
     // Commands of the child windows' File menus that do not depend on which
     // child is active.
     m_newProject =
         MakeAction(this, "mnuNewProject", tr("&New Project"), 0, QKeySequence(tr("Ctrl+N")));
-    connect(m_newProject, &QAction::triggered, this, [] { StartSecondInstance(); });
+    connect(m_newProject, &QAction::triggered, this,
+            [this] { StartSecondInstance(m_services.desktop); });
     m_openTextFile = MakeAction(this, "mnuOpenTextFile", tr("Open &Text File..."));
     connect(m_openTextFile, &QAction::triggered, this,
-            [this] { frmTextFileViewer::openTextFile(this); });
+            [this] { frmTextFileViewer::openTextFile(m_services, this); });
 }
 
 void frmBrevol::createMenus()
@@ -247,28 +254,27 @@ void frmBrevol::updateMenus()
 
 void frmBrevol::newDataWindow()
 {
-    addChild(new frmData(NewProject()));
+    addChild(new frmData(NewProject(), m_services));
 }
 
 void frmBrevol::openProject()
 {
     if (frmData::find()) {
-        StartSecondInstance(QStringLiteral("/o"));
+        StartSecondInstance(m_services.desktop, QStringLiteral("/o"));
         return;
     }
     const QString path = ShowOpenDialog(
-        tr("BRV Data and Configuration"), QStringLiteral("bdc"), QString(),
+        m_services.fileDialogs, tr("BRV Data and Configuration"), QStringLiteral("bdc"), QString(),
         QStringLiteral("BRV files (*.bdc)|*.bdc|All Files (*.*)|*.*"), kDialogPlaceOwner, this);
     if (path.isEmpty()) {
         return;
     }
     Project project = NewProject();
-    MessageBoxPrompt prompt;
-    if (!OpenProjectFile(path.toStdString(), project, &prompt)) {
-        ShowMessage(this, tr("Cannot open file."), tr("Brevol"), PromptIcon::Exclamation);
+    if (!OpenProjectFile(FromQString(path), project, m_services.ui).ok) {
+        ShowMessage(m_services.ui, tr("Cannot open file."), tr("Brevol"), PromptIcon::Exclamation);
         return;
     }
-    addChild(new frmData(std::move(project)));
+    addChild(new frmData(std::move(project), m_services));
 }
 
 void frmBrevol::importDataFile()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Placement.h"
+#include "windows/common/WorkbenchServices.h"
 
 #include <QMainWindow>
 
@@ -16,13 +17,14 @@ class MenuHelpKey;
 // The main frame: a multiple-document window hosting the data window and the
 // text viewers. It shows its own File and Help menus only while no child is
 // open; an active child's menus take their place. It remembers its position
-// and state under the settings section "Main".
+// and state under the settings section "Main". It hands `services` to every
+// window it opens.
 class frmBrevol : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit frmBrevol(QWidget* parent = nullptr);
+    explicit frmBrevol(WorkbenchServices& services, QWidget* parent = nullptr);
     ~frmBrevol() override;
 
     // The one main frame while it exists, else nullptr (owner of centred
@@ -30,6 +32,7 @@ public:
     static frmBrevol* instance();
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    WorkbenchServices& services() const { return m_services; }
 
     // Hosts `child` (an MdiChild) in a sub-window and shows it.
     QMdiSubWindow* addChild(QWidget* child);
@@ -67,6 +70,7 @@ private:
     void openProject();
     void importDataFile();
 
+    WorkbenchServices& m_services;
     QMdiArea* m_mdiArea = nullptr;
     MenuHelpKey* m_helpKey = nullptr;
     WindowRect m_normalRect;

@@ -1,6 +1,7 @@
 #include "windows/frame/frmData.h"
 
 #include "project/ProjectOperations.h"
+#include "windows/common/CoreText.h"
 #include "windows/frame/frmBrevol.h"
 
 #include <QAction>
@@ -12,11 +13,12 @@
 
 namespace brevol {
 
-frmData::frmData(Project project, QWidget* parent) : QWidget(parent), m_project(std::move(project))
+frmData::frmData(Project project, WorkbenchServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services), m_project(std::move(project))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmData"));
-    setWindowTitle(QString::fromStdString(m_project.caption));
+    setWindowTitle(ToQString(m_project.caption));
 
     m_summary = new QLabel(this);
     m_summary->setAlignment(Qt::AlignCenter);
@@ -73,8 +75,8 @@ void frmData::createMenus()
 
 void frmData::updateSummary()
 {
-    QString text = QStringLiteral("<p><b>%1</b></p>")
-                       .arg(QString::fromStdString(m_project.caption).toHtmlEscaped());
+    QString text =
+        QStringLiteral("<p><b>%1</b></p>").arg(ToQString(m_project.caption).toHtmlEscaped());
     if (!IsSheetEmpty(m_project)) {
         text += tr("<p>Data rows: %1; columns: %2.</p>")
                     .arg(m_project.rowCount())

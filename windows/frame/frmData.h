@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/Project.h"
+#include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class frmData : public QWidget, public MdiChild
     Q_OBJECT
 
 public:
-    explicit frmData(Project project, QWidget* parent = nullptr);
+    frmData(Project project, WorkbenchServices& services, QWidget* parent = nullptr);
 
     Project& project() { return m_project; }
     QList<QMenu*> childMenus() const override { return m_menus; }
@@ -30,6 +31,7 @@ private:
     void createMenus();
     void updateSummary();
 
+    WorkbenchServices& m_services;
     Project m_project;
     QLabel* m_summary = nullptr;
     QList<QMenu*> m_menus;

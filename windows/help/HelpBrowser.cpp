@@ -7,7 +7,8 @@
 
 namespace brevol {
 
-HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
+HelpBrowser::HelpBrowser(Desktop& desktop, QWidget* parent)
+    : QTextBrowser(parent), m_desktop(desktop)
 {
     setOpenLinks(true);
     setOpenExternalLinks(false);
@@ -30,7 +31,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {
     if (!name.isRelative() && !name.isLocalFile()) {
-        OpenWithDesktop(name);
+        m_desktop.open(name);
         return;
     }
     QTextBrowser::doSetSource(name, type);

@@ -4,6 +4,8 @@
 
 namespace brevol {
 
+class Desktop;
+
 // The page area of the help window. Local pages open in place, with history;
 // web and mail addresses go to the desktop; a page missing from the help
 // folder shows a short note in its place.
@@ -12,7 +14,7 @@ class HelpBrowser : public QTextBrowser
     Q_OBJECT
 
 public:
-    explicit HelpBrowser(QWidget* parent = nullptr);
+    explicit HelpBrowser(Desktop& desktop, QWidget* parent = nullptr);
 
     // Where the note on a missing page links back to; empty for no link.
     void setContentsPage(const QUrl& contents);
@@ -25,6 +27,7 @@ protected:
 private:
     QString missingPageNote(const QUrl& page) const;
 
+    Desktop& m_desktop;
     QUrl m_contents;
 };
 

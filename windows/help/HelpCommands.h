@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "windows/common/Desktop.h"
+#include "windows/common/WorkbenchServices.h"
 
 class QWidget;
 
@@ -10,26 +11,20 @@ namespace brevol {
 // own Help menu. Help and web failures are not reported; the guide reports
 // its own.
 
-// The help window at its table of contents.
-void ShowHelpContents(QWidget* owner);
+// The help window at its table of contents. Web and mail links in the help
+// pages go to `desktop`.
+void ShowHelpContents(Desktop& desktop, QWidget* owner);
 // The help window at the page of a help topic number (the contents page for
 // a topic without a page of its own).
-void ShowHelpTopic(int topic, QWidget* owner);
+void ShowHelpTopic(Desktop& desktop, int topic, QWidget* owner);
 
 // Opens program directory + "Brevol.pdf" in the desktop's PDF viewer, or
-// says why it cannot.
-void OpenGettingStartedGuide(QWidget* owner);
-
-// Whether the desktop has a program that opens PDF documents: xdg-open is
-// on the PATH and xdg-mime, where present, names a default application for
-// them. The guide command asks this before it opens the guide. Tests replace
-// the check; nullptr restores it.
-bool DesktopHasPdfViewer();
-void SetPdfViewerCheck(std::function<bool()> check);
+// says why it cannot (a missing guide, no PDF viewer, a refusal).
+void OpenGettingStartedGuide(WorkbenchServices& services);
 
 // The institute's and the program family's web pages, in the desktop's browser.
-void OpenInstituteWebSite();
-void OpenProgramFamilyWebSite();
+void OpenInstituteWebSite(Desktop& desktop);
+void OpenProgramFamilyWebSite(Desktop& desktop);
 
 // The about box, modal and centred over `owner`, in its about or its
 // technical-support form.
@@ -38,6 +33,6 @@ enum class AboutForm
     About,
     Support
 };
-void ShowAboutBox(AboutForm form, QWidget* owner);
+void ShowAboutBox(Desktop& desktop, AboutForm form, QWidget* owner);
 
 } // namespace brevol

@@ -1,6 +1,7 @@
 #include "windows/help/HelpTopics.h"
 
 #include "support/ProgramInfo.h"
+#include "windows/common/CoreText.h"
 
 #include <map>
 
@@ -39,9 +40,9 @@ QString HelpTopicPage(int topic)
 QString HelpContentsPath()
 {
     if (!HelpFile().empty()) {
-        return QString::fromStdString(HelpFile());
+        return ToQString(HelpFile());
     }
-    return QString::fromStdString(ProgramDirectory()) + QStringLiteral("help/") +
+    return ToQString(ProgramDirectory()) + QStringLiteral("help/") +
            QString::fromLatin1(kHelpContentsPage);
 }
 

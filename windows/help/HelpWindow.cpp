@@ -42,8 +42,8 @@ QUrl ContentsUrl()
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* parent)
-    : QMainWindow(parent, Qt::Window), m_browser(new HelpBrowser(this)),
+HelpWindow::HelpWindow(Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_browser(new HelpBrowser(desktop, this)),
       m_back(new QAction(ThemeIcon("go-previous", QStyle::SP_ArrowBack), tr("&Back"), this)),
       m_forward(new QAction(ThemeIcon("go-next", QStyle::SP_ArrowForward), tr("&Forward"), this)),
       m_contents(new QAction(ThemeIcon("go-home", QStyle::SP_DirHomeIcon), tr("&Contents"), this))
@@ -86,11 +86,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
 }
 
-HelpWindow* HelpWindow::Open(QWidget* owner)
+HelpWindow* HelpWindow::Open(Desktop& desktop, QWidget* owner)
 {
     QWidget* parent = HelpOwner(owner);
     if (!g_window) {
-        g_window = new HelpWindow(parent);
+        g_window = new HelpWindow(desktop, parent);
         g_window->placeOver(parent);
     } else if (g_window->parentWidget() != parent) {
         // Reparenting hides a window and forgets its place; keep both.

@@ -7,6 +7,7 @@ class QAction;
 
 namespace brevol {
 
+class Desktop;
 class HelpBrowser;
 
 // The program's help: the HTML pages of the help folder in one reusable
@@ -18,8 +19,9 @@ class HelpWindow : public QMainWindow
 public:
     // The help window, created on first use and brought to the front. It
     // belongs to `owner`'s window, or to the modal dialog that is open, so
-    // that it stays usable while that dialog waits.
-    static HelpWindow* Open(QWidget* owner);
+    // that it stays usable while that dialog waits. Web and mail links go to
+    // `desktop`.
+    static HelpWindow* Open(Desktop& desktop, QWidget* owner);
     // The help window while it exists, else nullptr.
     static HelpWindow* Current();
 
@@ -31,7 +33,7 @@ public:
     HelpBrowser* browser() const { return m_browser; }
 
 private:
-    explicit HelpWindow(QWidget* parent);
+    HelpWindow(Desktop& desktop, QWidget* parent);
 
     void showPage(const QUrl& page);
     void placeOver(QWidget* owner);

@@ -1,6 +1,7 @@
 #include "windows/help/frmAbout.h"
 
 #include "project/ProjectFile.h"
+#include "windows/common/CoreText.h"
 #include "windows/common/Desktop.h"
 #include "windows/help/MakerAddresses.h"
 
@@ -27,14 +28,14 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent)
 }
 
 // A label whose links open in the desktop's browser or mail program.
-QLabel* MakeLinkLabel(const QString& html, const char* name, QWidget* parent)
+QLabel* MakeLinkLabel(Desktop& desktop, const QString& html, const char* name, QWidget* parent)
 {
     QLabel* label = MakeLabel(html, name, parent);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated,
-                     [](const QString& link) { OpenWithDesktop(QUrl(link)); });
+                     [&desktop](const QString& link) { desktop.open(QUrl(link)); });
     return label;
 }
 
@@ -58,8 +59,8 @@ QString WebLink()
 
 } // namespace
 
-frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, QWidget* parent)
-    : QDialog(parent), m_summary(summary)
+frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_summary(summary), m_desktop(desktop)
 {
     const bool support = form == AboutForm::Support;
     setObjectName(QStringLiteral("frmAbout"));
@@ -76,9 +77,8 @@ frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, QWidget* parent
     identity->addWidget(product);
     identity->addWidget(
         MakeLabel(tr("A program for Multivariate Probit Regression"), "lblDescription", this));
-    identity->addWidget(
-        MakeLabel(tr("Version %1").arg(QString::fromStdString(DottedVersion(kProjectFileVersion))),
-                  "lblVersion", this));
+    identity->addWidget(MakeLabel(
+        tr("Version %1").arg(ToQString(DottedVersion(kProjectFileVersion))), "lblVersion", this));
     identity->addWidget(MakeLabel(QString::fromLatin1(kMakerName), "lblMaker", this));
 
     auto* heading = new QHBoxLayout;
@@ -104,8 +104,8 @@ frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, QWidget* parent
     }
     layout->addWidget(makeSummary(support));
     if (!support) {
-        layout->addWidget(
-            MakeLinkLabel(tr("Technical support: %1").arg(MailLink()), "lblSupport", this));
+        layout->addWidget(MakeLinkLabel(m_desktop, tr("Technical support: %1").arg(MailLink()),
+                                        "lblSupport", this));
     }
     layout->addWidget(buttons);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -114,11 +114,10 @@ frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, QWidget* parent
 QString frmAbout::summaryText() const
 {
     return QStringLiteral("Brevol %1\n%2 %3\n%4 %5\n%6 %7\n%8 %9\n")
-        .arg(QString::fromStdString(DottedVersion(kProjectFileVersion)), tr("Processor:"),
-             QString::fromStdString(m_summary.processor), tr("Operating system:"),
-             QString::fromStdString(m_summary.operatingSystem), tr("Kernel:"),
-             QString::fromStdString(m_summary.kernel), tr("Free memory:"),
-             QString::fromStdString(m_summary.freeMemory));
+        .arg(ToQString(DottedVersion(kProjectFileVersion)), tr("Processor:"),
+             ToQString(m_summary.processor), tr("Operating system:"),
+             ToQString(m_summary.operatingSystem), tr("Kernel:"), ToQString(m_summary.kernel),
+             tr("Free memory:"), ToQString(m_summary.freeMemory));
 }
 
 QWidget* frmAbout::makeSupportContacts()
@@ -132,8 +131,8 @@ QWidget* frmAbout::makeSupportContacts()
         "lblInvitation", box);
     invitation->setWordWrap(true);
 
-    QLabel* mail = MakeLinkLabel(MailLink(), "lblEmail", box);
-    QLabel* web = MakeLinkLabel(WebLink(), "lblWeb", box);
+    QLabel* mail = MakeLinkLabel(m_desktop, MailLink(), "lblEmail", box);
+    QLabel* web = MakeLinkLabel(m_desktop, WebLink(), "lblWeb", box);
     QFont contactFont = mail->font();
     contactFont.setPointSizeF(contactFont.pointSizeF() * 1.2);
     contactFont.setBold(true);
@@ -156,7 +155,7 @@ QWidget* frmAbout::makeSummary(bool withCopy)
     box->setObjectName(QStringLiteral("fraSystem"));
     auto* form = new QFormLayout;
     const auto addRow = [&](const QString& caption, const std::string& value, const char* name) {
-        QLabel* label = MakeLabel(QString::fromStdString(value), name, box);
+        QLabel* label = MakeLabel(ToQString(value), name, box);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(caption, label);
     };

@@ -15,7 +15,9 @@ class frmAbout : public QDialog
     Q_OBJECT
 
 public:
-    frmAbout(AboutForm form, const SystemSummary& summary, QWidget* parent = nullptr);
+    // Links in the box (the support addresses) open through `desktop`.
+    frmAbout(AboutForm form, const SystemSummary& summary, Desktop& desktop,
+             QWidget* parent = nullptr);
 
     // Product, version and system summary as plain lines, as copied.
     QString summaryText() const;
@@ -26,6 +28,7 @@ private:
     void copySummary();
 
     SystemSummary m_summary;
+    Desktop& m_desktop;
 };
 
 } // namespace brevol

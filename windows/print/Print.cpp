@@ -2,6 +2,7 @@
 
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
+#include "windows/common/CoreText.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/print/PrintJob.h"
@@ -25,61 +26,14 @@ namespace {
 
 constexpr int kPrintSetupHelpTopic = 21700;
 
-QPrinter* g_printerOverride = nullptr;
-bool g_noPrinters = false;
-
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("brevol::Print", text);
 }
 
-std::unique_ptr<QPrinter>& ProgramPrinter()
+void SayNoPrinters(UserInterface& ui)
 {
-    static std::unique_ptr<QPrinter> printer;
-    return printer;
-}
-
-void ReleaseProgramPrinter()
-{
-    ProgramPrinter().reset();
-}
-
-// The printer the program prints on, kept with the settings chosen in Print
-// Setup. It starts as the system's default printer, or the first installed
-// one when the system names no default.
-QPrinter& CurrentPrinter()
-{
-    if (g_printerOverride) {
-        return *g_printerOverride;
-    }
-    std::unique_ptr<QPrinter>& printer = ProgramPrinter();
-    if (!printer) {
-        const BusyPointer busy;
-        QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
-        if (chosen.isNull()) {
-            const QList<QPrinterInfo> installed = QPrinterInfo::availablePrinters();
-            if (!installed.isEmpty()) {
-                chosen = installed.first();
-            }
-        }
-        printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
-        // The printer must go while the application's printing support still exists.
-        qAddPostRoutine(ReleaseProgramPrinter);
-    }
-    return *printer;
-}
-
-bool PrintersInstalled()
-{
-    if (g_noPrinters) {
-        return false;
-    }
-    return g_printerOverride || !QPrinterInfo::availablePrinters().isEmpty();
-}
-
-void SayNoPrinters(QWidget* parent)
-{
-    ShowMessage(parent, Tr("There are no printers attached to your system."), QString(),
+    ShowMessage(ui, Tr("There are no printers attached to your system."), QString(),
                 PromptIcon::None, PromptButtons::Ok);
 }
 
@@ -102,10 +56,10 @@ bool WriteText(const std::string& path, const QString& text)
     return !out.fail();
 }
 
-void PrintLines(std::istream& in, const QString& title, const QString& fontFamily)
+void PrintLines(QPrinter& printer, std::istream& in, const QString& title,
+                const QString& fontFamily)
 {
-    PrintJob job(CurrentPrinter(),
-                 QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+    PrintJob job(printer, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
     if (!job.isActive()) {
         return;
     }
@@ -128,7 +82,7 @@ void PrintLines(std::istream& in, const QString& title, const QString& fontFamil
     bool sawCrLf = false;
     while (job.isActive() && ReadLineAnyEnding(in, line, sawCrLf)) {
         job.setX(margins.left);
-        job.printLine(QString::fromUtf8(line));
+        job.printLine(ToQString(line));
         if (job.y() > pageBreakLine) {
             PrintPageNumber(job, job.pageNumber(), margins);
             job.newPage();
@@ -145,11 +99,38 @@ void PrintLines(std::istream& in, const QString& title, const QString& fontFamil
 
 } // namespace
 
-void PrintTextFile(const QString& text, const QString& title, const QFont& viewerFont,
-                   QWidget* parent)
+SystemPrinters::SystemPrinters(UserInterface& ui) : m_ui(ui) {}
+
+// The printer goes before the application's printing support does: the
+// services live shorter than the QApplication.
+SystemPrinters::~SystemPrinters() = default;
+
+bool SystemPrinters::installed()
 {
-    if (!PrintersInstalled()) {
-        SayNoPrinters(parent);
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+QPrinter& SystemPrinters::current()
+{
+    if (!m_printer) {
+        const BusyPointer busy(m_ui);
+        QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+        if (chosen.isNull()) {
+            const QList<QPrinterInfo> available = QPrinterInfo::availablePrinters();
+            if (!available.isEmpty()) {
+                chosen = available.first();
+            }
+        }
+        m_printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+    }
+    return *m_printer;
+}
+
+void PrintTextFile(Printers& printers, UserInterface& ui, const QString& text, const QString& title,
+                   const QFont& viewerFont)
+{
+    if (!printers.installed()) {
+        SayNoPrinters(ui);
         return;
     }
     const std::string path = TempFileName("tmp");
@@ -161,10 +142,10 @@ void PrintTextFile(const QString& text, const QString& title, const QFont& viewe
         if (in) {
             // The family the viewer really shows, which may stand in for the
             // one it asked for.
-            PrintLines(in, title, QFontInfo(viewerFont).family());
+            PrintLines(printers.current(), in, title, QFontInfo(viewerFont).family());
         }
     }
-    DeleteFileIfExists(path);
+    DeleteFileIfExists(path, ui);
 }
 
 void PrintPageNumber(PrintJob& job, int pageNumber, const PageMargins& margins)
@@ -184,15 +165,15 @@ void SetPrinterFont(PrintJob& job, const QString& name)
     }
 }
 
-void PrinterSetup(QWidget* parent)
+void PrinterSetup(WorkbenchServices& services, QWidget* parent)
 {
-    if (!PrintersInstalled()) {
-        SayNoPrinters(parent);
+    if (!services.printers.installed()) {
+        SayNoPrinters(services.ui);
         return;
     }
     // The dialog writes the user's choice into the program's printer only
     // when it is accepted.
-    QPrintDialog dialog(&CurrentPrinter(), parent);
+    QPrintDialog dialog(&services.printers.current(), parent);
     dialog.setWindowTitle(Tr("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
                       QAbstractPrintDialog::PrintCollateCopies);
@@ -205,20 +186,11 @@ void PrinterSetup(QWidget* parent)
             ok->setText(Tr("OK"));
         }
         buttons->addButton(QDialogButtonBox::Help);
-        QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
-                         [&dialog] { ShowHelpTopic(kPrintSetupHelpTopic, &dialog); });
+        QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [&dialog, &services] {
+            ShowHelpTopic(services.desktop, kPrintSetupHelpTopic, &dialog);
+        });
     }
     dialog.exec();
-}
-
-void SetPrinterOverride(QPrinter* printer)
-{
-    g_printerOverride = printer;
-}
-
-void SetNoPrintersOverride(bool noPrinters)
-{
-    g_noPrinters = noPrinters;
 }
 
 } // namespace brevol

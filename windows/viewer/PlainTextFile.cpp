@@ -1,6 +1,7 @@
 #include "windows/viewer/PlainTextFile.h"
 
 #include "support/AtomicFile.h"
+#include "windows/common/CoreText.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -9,15 +10,20 @@
 
 namespace brevol {
 
-bool ReadPlainTextFile(const QString& path, PlainText& result)
+PlainText ReadPlainTextFile(const QString& path)
 {
+    PlainText result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        result.ok = false;
+        result.message = FromQString(file.errorString());
+        return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return false;
+        result.ok = false;
+        result.message = FromQString(file.errorString());
+        return result;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -29,7 +35,7 @@ bool ReadPlainTextFile(const QString& path, PlainText& result)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     result.text = text;
-    return true;
+    return result;
 }
 
 QByteArray PlainTextBytes(const QString& text, TextEncoding encoding)
@@ -42,19 +48,11 @@ QByteArray PlainTextBytes(const QString& text, TextEncoding encoding)
     return encoding == TextEncoding::Latin1 && fitsLatin1 ? withCrLf.toLatin1() : withCrLf.toUtf8();
 }
 
-bool WritePlainTextFile(const QString& path, const QString& text, TextEncoding encoding,
-                        QString* error)
+Result WritePlainTextFile(const QString& path, const QString& text, TextEncoding encoding)
 {
     const QByteArray bytes = PlainTextBytes(text, encoding);
-    std::string why;
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                             std::string_view(bytes.constData(), bytes.size()), &why)) {
-        if (error) {
-            *error = QString::fromStdString(why);
-        }
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(FromQString(path),
+                               std::string_view(bytes.constData(), bytes.size()));
 }
 
 } // namespace brevol

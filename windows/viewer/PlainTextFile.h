@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Result.h"
+
 #include <QString>
 
 namespace brevol {
@@ -13,20 +15,19 @@ enum class TextEncoding
     Latin1
 };
 
-struct PlainText
+// A text file as read; fails when the file cannot be read.
+struct PlainText : Result
 {
     QString text; // lines joined by "\n", whatever ended them in the file
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// False when the file cannot be read.
-bool ReadPlainTextFile(const QString& path, PlainText& result);
+PlainText ReadPlainTextFile(const QString& path);
 
 // The bytes of `text` with CR LF line ends in `encoding`.
 QByteArray PlainTextBytes(const QString& text, TextEncoding encoding);
 
-// Replaces the file atomically; false with `error` set when it could not.
-bool WritePlainTextFile(const QString& path, const QString& text, TextEncoding encoding,
-                        QString* error = nullptr);
+// Replaces the file atomically; the message says why it could not.
+Result WritePlainTextFile(const QString& path, const QString& text, TextEncoding encoding);
 
 } // namespace brevol

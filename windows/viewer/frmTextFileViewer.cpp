@@ -1,6 +1,7 @@
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include "support/FileUtils.h"
+#include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MessageBoxes.h"
@@ -29,12 +30,12 @@ constexpr int kSmallestTextHeightTwips = 30;
 
 std::string Std(const QString& text)
 {
-    return text.toStdString();
+    return FromQString(text);
 }
 
 QString FileNamePartOf(const QString& path)
 {
-    return QString::fromStdString(FileNamePart(Std(path)));
+    return ToQString(FileNamePart(Std(path)));
 }
 
 bool SamePath(const QString& first, const QString& second)
@@ -44,7 +45,8 @@ bool SamePath(const QString& first, const QString& second)
 
 } // namespace
 
-frmTextFileViewer::frmTextFileViewer(QWidget* parent) : QWidget(parent)
+frmTextFileViewer::frmTextFileViewer(WorkbenchServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("frmTextFileViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -141,7 +143,11 @@ void frmTextFileViewer::updateModeControls()
 void frmTextFileViewer::setFileName(const QString& path)
 {
     PlainText loaded;
-    if (FileExists(Std(path)) && ReadPlainTextFile(path, loaded)) {
+    loaded.ok = false;
+    if (FileExists(Std(path), m_services.ui)) {
+        loaded = ReadPlainTextFile(path);
+    }
+    if (loaded.ok) {
         m_fileName = path;
         m_encoding = loaded.encoding;
         setWindowTitle(FileNamePartOf(path));
@@ -167,21 +173,22 @@ QString frmTextFileViewer::text() const
 
 bool frmTextFileViewer::writeTextTo(const QString& path)
 {
-    QString error;
-    if (WritePlainTextFile(path, text(), m_encoding, &error)) {
+    const Result written = WritePlainTextFile(path, text(), m_encoding);
+    if (written.ok) {
         return true;
     }
-    ShowMessage(this, tr("The file %1 could not be saved.\n%2").arg(path, error), tr("Brevol"),
-                PromptIcon::Exclamation);
+    ShowMessage(m_services.ui,
+                tr("The file %1 could not be saved.\n%2").arg(path, ToQString(written.message)),
+                tr("Brevol"), PromptIcon::Exclamation);
     return false;
 }
 
 bool frmTextFileViewer::confirmOverwrite(const QString& target)
 {
-    if (SamePath(target, m_fileName) || !FileExists(Std(target))) {
+    if (SamePath(target, m_fileName) || !FileExists(Std(target), m_services.ui)) {
         return true;
     }
-    return ShowMessage(this,
+    return ShowMessage(m_services.ui,
                        tr("The file ") + target +
                            tr(" already exists. Are you sure you want to overwrite it?"),
                        tr("Overwrite Warning"), PromptIcon::Question, PromptButtons::YesNo,
@@ -192,9 +199,9 @@ bool frmTextFileViewer::save()
 {
     QString target = m_fileName;
     if (target.isEmpty()) {
-        target =
-            ShowSaveDialog(tr("Syntax Files"), QStringLiteral("inp"), QStringLiteral("Default"),
-                           false, tr("Save"), QString(), kDialogPlaceNone, nullptr);
+        target = ShowSaveDialog(m_services.fileDialogs, m_services.ui, tr("Syntax Files"),
+                                QStringLiteral("inp"), QStringLiteral("Default"), false, tr("Save"),
+                                QString(), kDialogPlaceNone, nullptr);
         if (target.isEmpty()) {
             return false;
         }
@@ -215,11 +222,11 @@ bool frmTextFileViewer::saveAs()
 {
     const bool textMode = m_mode == Mode::Text;
     const QString kind = textMode ? tr("Text Files") : tr("Output Files");
-    const QString initialName = m_fileName.isEmpty()
-                                    ? QStringLiteral("Default")
-                                    : QString::fromStdString(StripExtension(Std(m_fileName)));
-    const QString answer = ShowSaveDialog(kind, QStringLiteral("txt"), initialName, false,
-                                          tr("Save"), QString(), kDialogPlaceOwner, this);
+    const QString initialName = m_fileName.isEmpty() ? QStringLiteral("Default")
+                                                     : ToQString(StripExtension(Std(m_fileName)));
+    const QString answer =
+        ShowSaveDialog(m_services.fileDialogs, m_services.ui, kind, QStringLiteral("txt"),
+                       initialName, false, tr("Save"), QString(), kDialogPlaceOwner, this);
     if (answer.isEmpty() || !confirmOverwrite(answer)) {
         return false;
     }
@@ -240,16 +247,16 @@ void frmTextFileViewer::closeViewer()
     if (!m_fileName.isEmpty()) {
         const QString copy = m_fileName + QStringLiteral(".tmp");
         WritePlainTextFile(copy, text(), m_encoding);
-        if (!SameFileContents(Std(copy), Std(m_fileName), false) &&
-            ShowMessage(this,
+        if (!SameFileContents(Std(copy), Std(m_fileName), false, m_services.ui) &&
+            ShowMessage(m_services.ui,
                         tr("Changes to the file ") + m_fileName +
                             tr(" haven't been saved. Would you like to save it before closing?"),
                         tr("File Not Saved"), PromptIcon::Question,
                         PromptButtons::YesNo) == PromptAnswer::Yes) {
             saveAs();
         }
-        DeleteFileIfExists(Std(copy));
-    } else if (ShowMessage(this,
+        DeleteFileIfExists(Std(copy), m_services.ui);
+    } else if (ShowMessage(m_services.ui,
                            tr("The new syntax file hasn't been saved yet. Would you like to save "
                               "it before closing?"),
                            tr("File Not Saved"), PromptIcon::Question,
@@ -276,7 +283,7 @@ void frmTextFileViewer::closeEvent(QCloseEvent* event)
     if (!m_questionsAsked && m_mode == Mode::Text && m_rtxText->document()->isModified()) {
         const QString name = m_fileName.isEmpty() ? windowTitle() : m_fileName;
         const PromptAnswer answer =
-            ShowMessage(this,
+            ShowMessage(m_services.ui,
                         tr("Changes to the file ") + name +
                             tr(" haven't been saved. Would you like to save it before closing?"),
                         tr("File Not Saved"), PromptIcon::Question, PromptButtons::YesNoCancel);
@@ -290,12 +297,12 @@ void frmTextFileViewer::closeEvent(QCloseEvent* event)
 
 void frmTextFileViewer::print()
 {
-    PrintTextFile(text(), windowTitle(), m_rtxText->font(), this);
+    PrintTextFile(m_services.printers, m_services.ui, text(), windowTitle(), m_rtxText->font());
 }
 
 void frmTextFileViewer::printSetup()
 {
-    PrinterSetup(this);
+    PrinterSetup(m_services, this);
 }
 
 void frmTextFileViewer::resizeEvent(QResizeEvent* event)
@@ -319,15 +326,15 @@ void frmTextFileViewer::resizeEvent(QResizeEvent* event)
         textHeight >= TwipsToPixelsY(kSmallestTextHeightTwips) ? textHeight : m_rtxText->height());
 }
 
-frmTextFileViewer* frmTextFileViewer::openTextFile(QWidget* owner)
+frmTextFileViewer* frmTextFileViewer::openTextFile(WorkbenchServices& services, QWidget* owner)
 {
     const QString path = ShowOpenDialog(
-        tr("Text Files"), QStringLiteral("*"), QString(),
+        services.fileDialogs, tr("Text Files"), QStringLiteral("*"), QString(),
         QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"), kDialogPlaceNone, owner);
-    if (path.trimmed().isEmpty() || !FileExists(Std(path.trimmed()))) {
+    if (path.trimmed().isEmpty() || !FileExists(Std(path.trimmed()), services.ui)) {
         return nullptr;
     }
-    auto* viewer = new frmTextFileViewer;
+    auto* viewer = new frmTextFileViewer(services);
     viewer->setFileName(path.trimmed());
     viewer->setTextMode();
     if (frmBrevol* frame = frmBrevol::instance()) {
@@ -338,12 +345,12 @@ frmTextFileViewer* frmTextFileViewer::openTextFile(QWidget* owner)
     return viewer;
 }
 
-frmTextFileViewer* OpenInViewer(const QString& path)
+frmTextFileViewer* OpenInViewer(WorkbenchServices& services, const QString& path)
 {
-    if (!FileExists(path.toStdString())) {
+    if (!FileExists(Std(path), services.ui)) {
         return nullptr;
     }
-    auto* viewer = new frmTextFileViewer;
+    auto* viewer = new frmTextFileViewer(services);
     viewer->setFileName(path);
     if (frmBrevol* frame = frmBrevol::instance()) {
         frame->addChild(viewer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 #include "windows/viewer/PlainTextFile.h"
 
@@ -26,7 +27,7 @@ public:
         Text
     };
 
-    explicit frmTextFileViewer(QWidget* parent = nullptr);
+    explicit frmTextFileViewer(WorkbenchServices& services, QWidget* parent = nullptr);
 
     // Loads the file; a file that cannot be read leaves the viewer without a
     // file name, with an empty caption and a line saying so.
@@ -51,7 +52,7 @@ public:
 
     // "Open Text File": asks for a file and opens it in text mode in a new
     // viewer; nullptr when nothing was opened.
-    static frmTextFileViewer* openTextFile(QWidget* owner);
+    static frmTextFileViewer* openTextFile(WorkbenchServices& services, QWidget* owner);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +66,7 @@ private:
     bool confirmOverwrite(const QString& target);
     void closeWindow();
 
+    WorkbenchServices& m_services;
     Mode m_mode = Mode::Output;
     QString m_fileName;
     TextEncoding m_encoding = TextEncoding::Utf8;
@@ -83,6 +85,6 @@ private:
 
 // Opens an existing text file in a new viewer in output mode, inside the main
 // frame. A missing file opens nothing and says nothing.
-frmTextFileViewer* OpenInViewer(const QString& path);
+frmTextFileViewer* OpenInViewer(WorkbenchServices& services, const QString& path);
 
 } // namespace brevol

@@ -1,0 +1,114 @@
+#pragma once
+
+// Fakes for the window tests: what the windows use from outside themselves
+// (WorkbenchServices), scripted and recorded. Needs Qt and brevol_windows.
+
+#include "common/FakeUserInterface.h"
+#include "windows/common/Desktop.h"
+#include "windows/common/FileDialogs.h"
+#include "windows/common/WorkbenchServices.h"
+#include "windows/print/Print.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+
+namespace brevol::test {
+
+// Answers message boxes from a script and records what was asked (in
+// QString, as the windows show it); lets Qt's events run at every pump, as
+// the real user interface does.
+class ScriptedMessages : public BasicFakeUserInterface<QString>
+{
+public:
+    explicit ScriptedMessages(std::deque<PromptAnswer> answers = {})
+        : BasicFakeUserInterface<QString>(std::move(answers))
+    {
+        onPump = [] { QCoreApplication::processEvents(); };
+    }
+};
+
+// Answers file dialogs from a queue (an empty answer when it runs dry, as if
+// the user cancelled) and records what each dialog was asked to show.
+class ScriptedFileDialogs : public FileDialogRunner
+{
+public:
+    void choose(const QString& path, int filterIndex = 1)
+    {
+        answers << FileDialogAnswer{path, filterIndex};
+    }
+
+    FileDialogAnswer run(const FileDialogRequest& request) override
+    {
+        requests << request;
+        return answers.isEmpty() ? FileDialogAnswer{} : answers.takeFirst();
+    }
+
+    QList<FileDialogRequest> requests;
+    QList<FileDialogAnswer> answers;
+};
+
+// A desktop that records what it was asked to open or start and answers as
+// told.
+class FakeDesktop : public Desktop
+{
+public:
+    bool open(const QUrl& url) override
+    {
+        opened << url;
+        return opens;
+    }
+    bool hasPdfViewer() override { return pdfViewer; }
+    bool startInstance(const QString& program, const QString& argument) override
+    {
+        instancePrograms << program;
+        instances << argument;
+        return true;
+    }
+
+    QList<QUrl> opened;
+    bool opens = true;     // whether open() succeeds
+    bool pdfViewer = true; // what hasPdfViewer() says
+    QStringList instancePrograms;
+    QStringList instances; // the argument of every instance started
+};
+
+// Printers of a test: the printer given (not owned; a PDF printer, say), or
+// none installed at all.
+class FakePrinters : public Printers
+{
+public:
+    bool installed() override { return !none && printer; }
+    QPrinter& current() override { return *printer; }
+
+    QPrinter* printer = nullptr;
+    bool none = false;
+};
+
+// A workbench of fakes: hand `services` to the windows under test.
+struct FakeWorkbench
+{
+    // The message fake with its record and script emptied and `answers` as
+    // its new script, for a test that starts asking afresh.
+    ScriptedMessages& freshMessages(std::deque<PromptAnswer> answers = {})
+    {
+        messages.asked.clear();
+        messages.clearScript();
+        for (const PromptAnswer answer : answers) {
+            messages.answer(answer);
+        }
+        return messages;
+    }
+
+    ScriptedMessages messages;
+    ScriptedFileDialogs dialogs;
+    FakeDesktop desktop;
+    FakePrinters printers;
+    WorkbenchServices services{messages, dialogs, desktop, printers};
+};
+
+} // namespace brevol::test

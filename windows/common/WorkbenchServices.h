@@ -1,0 +1,24 @@
+#pragma once
+
+#include "support/UserInterface.h"
+
+namespace brevol {
+
+class Desktop;
+class FileDialogRunner;
+class Printers;
+
+// What the windows use from outside themselves. The program assembles the
+// real ones once at start-up (SystemServices, in app/workbench/main.cpp) and
+// hands them to the main frame, which hands them to every window it opens;
+// window tests assemble fakes instead (test::FakeWorkbench). A window keeps
+// the reference and passes on only the part a function needs.
+struct WorkbenchServices
+{
+    UserInterface& ui;             // message boxes, event pump, busy pointer
+    FileDialogRunner& fileDialogs; // open and save dialogs
+    Desktop& desktop;              // documents, web pages, PDF viewer, second instance
+    Printers& printers;            // the program's current printer
+};
+
+} // namespace brevol
