@@ -2,6 +2,7 @@
 
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
+#include "common/TemporaryConfig.h"
 #include "support/FileDialogRules.h"
 #include "windows/common/FormManipulation.h"
 

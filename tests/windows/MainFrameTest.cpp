@@ -1,5 +1,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
+#include "common/TemporaryConfig.h"
 #include "support/Placement.h"
 #include "support/ProgramInfo.h"
 #include "support/Settings.h"

@@ -1,5 +1,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
+#include "common/TemporaryConfig.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/frame/frmBrevol.h"
