@@ -22,8 +22,7 @@ namespace brevol {
 // leaves the old value. Writes replace the file atomically under a lock, so
 // two instances writing at once keep each other's keys.
 
-// Where a value is kept. The numbers are those the callers of the original
-// store passed.
+// Where a value is kept. Each mode keeps the number it has always had.
 enum class StoreMode
 {
     Registry = 0,
@@ -31,7 +30,8 @@ enum class StoreMode
     Ini = -1,          // INI always; no name means the program's own
 };
 
-// How each element of a value is converted (numbered as the original types).
+// How each element of a value is converted. Each type keeps the number it
+// has always had.
 enum class SettingType
 {
     Int16 = 2,      // -32768 .. 32767, halves round to even
