@@ -114,6 +114,62 @@ RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRec
     return restored;
 }
 
+namespace {
+
+// The area two rectangles share, 0 when they do not meet.
+long long OverlapArea(const WindowRect& a, const WindowRect& b)
+{
+    const long long width = std::min<long long>(a.left + a.width, b.left + b.width) -
+                            std::max<long long>(a.left, b.left);
+    const long long height =
+        std::min<long long>(a.top + a.height, b.top + b.height) - std::max<long long>(a.top, b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+bool WithinReach(const WindowRect& outer, const WindowRect& screen, int titleBarHeight,
+                 int minimumVisibleHeight)
+{
+    const bool titleBarOn =
+        outer.left >= screen.left && outer.left + outer.width <= screen.left + screen.width &&
+        outer.top >= screen.top && outer.top + titleBarHeight <= screen.top + screen.height;
+    const int shown = std::min(outer.top + outer.height, screen.top + screen.height) - outer.top;
+    return titleBarOn && shown >= std::min(outer.height, minimumVisibleHeight);
+}
+
+} // namespace
+
+WindowRect KeepOnScreens(const WindowRect& window, const FrameMargins& frame,
+                         const std::vector<WindowRect>& screens, int minimumVisibleHeight)
+{
+    if (screens.empty()) {
+        return window;
+    }
+    const int edgesWide = frame.left + frame.right;
+    const int edgesHigh = frame.top + frame.bottom;
+    const WindowRect outer{window.left, window.top, window.width + edgesWide,
+                           window.height + edgesHigh};
+    const WindowRect* target = &screens.front();
+    long long mostShared = 0;
+    for (const WindowRect& screen : screens) {
+        if (WithinReach(outer, screen, frame.top, minimumVisibleHeight)) {
+            return window;
+        }
+        const long long shared = OverlapArea(outer, screen);
+        if (shared > mostShared) {
+            mostShared = shared;
+            target = &screen;
+        }
+    }
+    WindowRect moved = window;
+    moved.width = std::max(0, std::min(window.width, target->width - edgesWide));
+    moved.height = std::max(0, std::min(window.height, target->height - edgesHigh));
+    moved.left = std::clamp(window.left, target->left,
+                            target->left + target->width - edgesWide - moved.width);
+    moved.top = std::clamp(window.top, target->top,
+                           target->top + target->height - edgesHigh - moved.height);
+    return moved;
+}
+
 std::string WindowPositionText(const WindowRect& rect)
 {
     return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brevol {
 
@@ -77,6 +78,27 @@ struct RestoredWindow
 // on the screen. "WindowState" decides maximised or normal.
 RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRect& window,
                                      ScreenSize screen);
+
+// The edges a window system draws around a window's inner area; `top`
+// holds the title bar.
+struct FrameMargins
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Keeps a restored window within reach, for a position remembered on a
+// screen that is gone or has shrunk. `window` is a frame's top-left corner
+// and its inner size, `frame` the edges around that inner size. A window
+// stays where it is when its whole title bar lies on one of `screens` (their
+// usable areas) and that screen shows at least `minimumVisibleHeight` of it,
+// or all of it when it is lower. Otherwise it moves the least distance that
+// puts it wholly on the screen it overlaps most (the first one when it
+// overlaps none), shrunk to that screen when larger.
+WindowRect KeepOnScreens(const WindowRect& window, const FrameMargins& frame,
+                         const std::vector<WindowRect>& screens, int minimumVisibleHeight);
 
 // "left,top,width,height", as stored under "Position".
 std::string WindowPositionText(const WindowRect& rect);

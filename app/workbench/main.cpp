@@ -1,9 +1,12 @@
 // brevol: the windowed workbench.
 
+#include "windows/common/InstanceSlot.h"
 #include "windows/common/SystemServices.h"
 #include "windows/frame/MainBas.h"
+#include "windows/frame/frmBrevol.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +59,10 @@ int main(int argc, char** argv)
     // The one place where the real message boxes, file dialogs, desktop and
     // printers are put together; every window gets them from here.
     brevol::SystemServices system;
-    brevol::StartWorkbench(system.services());
+    // A second workbench (New Project, say) opens a little aside from the
+    // first, where the user sees that something happened.
+    const brevol::InstanceSlot instance(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    brevol::StartWorkbench(system.services())->offsetAsInstance(instance.number());
     return QApplication::exec();
 }

@@ -16,6 +16,10 @@ static std::ostream& operator<<(std::ostream& out, const WindowPoint& p)
 {
     return out << "(" << p.left << ", " << p.top << ")";
 }
+static std::ostream& operator<<(std::ostream& out, const WindowRect& r)
+{
+    return out << "(" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << ")";
+}
 } // namespace brevol
 
 namespace {
@@ -79,6 +83,70 @@ TEST(DialogPlacementTest, ModesAndClamping)
     EXPECT_EQ(pixels.top, 50);
     EXPECT_EQ(pixels.width, 600);
     EXPECT_EQ(pixels.height, 299);
+}
+
+TEST(KeepOnScreensTest, OnlyWindowsOutOfReachMove)
+{
+    // A 1280 x 1024 pixel screen in twips with a second one to its right; a
+    // 300-twip title bar, no other edges, and 3000 twips of a window must show.
+    const WindowRect left{0, 0, 19200, 15360};
+    const WindowRect right{19200, 0, 19200, 15360};
+    struct Case
+    {
+        const char* name;
+        WindowRect window;
+        std::vector<WindowRect> screens;
+        WindowRect expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"wholly on the screen", {1500, 900, 7500, 6000}, {left}, {1500, 900, 7500, 6000}},
+             {"lower part below the edge, enough shown",
+              {1500, 12000, 7500, 6000},
+              {left},
+              {1500, 12000, 7500, 6000}},
+             {"on the second screen",
+              {25000, 900, 7500, 6000},
+              {left, right},
+              {25000, 900, 7500, 6000}},
+             {"astride two screens, onto the one it overlaps most",
+              {15000, 900, 7500, 6000},
+              {left, right},
+              {11700, 900, 7500, 6000}},
+             {"astride two screens, mostly on the second",
+              {18000, 900, 7500, 6000},
+              {left, right},
+              {19200, 900, 7500, 6000}},
+             {"second screen gone", {25000, 900, 7500, 6000}, {left}, {11700, 900, 7500, 6000}},
+             {"only the corner shows (the clamp's limit)",
+              {19200 - 500, 15360 - 400, 7500, 6000},
+              {left},
+              {11700, 9060, 7500, 6000}},
+             {"title bar above the top", {1500, -200, 7500, 6000}, {left}, {1500, 0, 7500, 6000}},
+             {"left edge off the screen", {-40, 900, 7500, 6000}, {left}, {0, 900, 7500, 6000}},
+             {"larger than the screen", {-100, -100, 40000, 20000}, {left}, {0, 0, 19200, 15060}},
+             {"too little shown", {1500, 14000, 7500, 6000}, {left}, {1500, 9060, 7500, 6000}},
+             {"a short window wholly shown",
+              {1500, 14000, 7500, 1000},
+              {left},
+              {1500, 14000, 7500, 1000}},
+             {"no screens known", {-9000, 0, 100, 100}, {}, {-9000, 0, 100, 100}},
+         }) {
+        EXPECT_EQ(KeepOnScreens(c.window, {0, 300, 0, 0}, c.screens, 3000), c.expected) << c.name;
+    }
+}
+
+TEST(KeepOnScreensTest, EdgesCount)
+{
+    const std::vector<WindowRect> screen{{0, 0, 12000, 12000}};
+    const FrameMargins edges{60, 360, 60, 60};
+    // Inner area on the screen, right edge past it: moved in by the edges.
+    EXPECT_EQ(KeepOnScreens({4500, 900, 7500, 6000}, edges, screen, 3000),
+              (WindowRect{4380, 900, 7500, 6000}));
+    // As large as the screen: shrunk by the edges.
+    EXPECT_EQ(KeepOnScreens({0, 0, 12000, 12000}, edges, screen, 3000),
+              (WindowRect{0, 0, 11880, 11580}));
+    EXPECT_EQ(KeepOnScreens({4380, 900, 7500, 6000}, edges, screen, 3000),
+              (WindowRect{4380, 900, 7500, 6000}));
 }
 
 class RestorePositionTest : public ::testing::Test

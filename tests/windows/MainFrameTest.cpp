@@ -6,17 +6,22 @@
 #include "support/Settings.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
+#include "windows/common/InstanceSlot.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmData.h"
+#include "windows/frame/frmSplash.h"
 #include "windows/help/HelpWindow.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -237,7 +242,12 @@ private slots:
                  (QStringList{"BRV files (*.bdc)", "All Files (*)"}));
         QCOMPARE(dialogs.requests[0].placementMode, 2);
         QCOMPARE(messages.asked.size(), size_t(1));
-        QCOMPARE(messages.asked[0].text, QStringLiteral("Cannot open file."));
+        // The message keeps its text and adds the file and the reason below it.
+        const QStringList parts = messages.asked[0].text.split(QStringLiteral("\n\n"));
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0], QStringLiteral("Cannot open file."));
+        QVERIFY2(parts[1].contains(path) && parts[1].size() > path.size() + 4,
+                 qPrintable(parts[1]));
         QCOMPARE(messages.asked[0].title, QStringLiteral("Brevol"));
         QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
         QVERIFY(!frmData::find());
@@ -259,6 +269,167 @@ private slots:
         QVERIFY(HelpWindow::Current());
         QCOMPARE(HelpWindow::Current()->page(),
                  QUrl::fromLocalFile(QString::fromStdString(program) + "help/new-project.html"));
+        delete HelpWindow::Current();
+    }
+
+    void exitAsksEveryWindowBeforeClosingAny()
+    {
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        QTemporaryDir folder;
+        const QString out = folder.filePath(QStringLiteral("study.out"));
+        test::WriteBytes(out, "output\r\n");
+        OpenInViewer(m_workbench->services, out);
+        QList<QPointer<frmTextFileViewer>> editors;
+        for (const char* name : {"first.txt", "second.txt"}) {
+            const QString file = folder.filePath(QLatin1String(name));
+            test::WriteBytes(file, "abc\r\n");
+            m_workbench->dialogs.choose(file);
+            editors << frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
+            editors.last()->textBox()->setPlainText(QStringLiteral("edited\n"));
+        }
+
+        // No for the first, Cancel for the second: nothing closes, nothing is lost.
+        test::ScriptedMessages& messages =
+            m_workbench->freshMessages({PromptAnswer::No, PromptAnswer::Cancel});
+        m_frame->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+        QCOMPARE(messages.asked.size(), size_t(2));
+        QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
+        QVERIFY(messages.asked[0].text.contains(QStringLiteral("first.txt")));
+        QVERIFY(messages.asked[1].text.contains(QStringLiteral("second.txt")));
+        QTest::qWait(20);
+        QVERIFY(m_frame);
+        QVERIFY(m_frame->isVisible());
+        QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 3);
+        for (const auto& editor : editors) {
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), QStringLiteral("edited\n"));
+        }
+
+        // Asked again, and all agree: all close, and the frame with them.
+        messages.answer(PromptAnswer::No);
+        messages.answer(PromptAnswer::No);
+        QVERIFY(m_frame->close());
+        QCOMPARE(messages.asked.size(), size_t(4));
+        QTRY_VERIFY(!m_frame);
+        QCOMPARE(test::ReadBytes(folder.filePath(QStringLiteral("first.txt"))),
+                 QByteArray("abc\r\n"));
+    }
+
+    void exitSavesWhatTheUserSaysYesTo()
+    {
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("notes.txt"));
+        test::WriteBytes(file, "abc\r\n");
+        m_workbench->dialogs.choose(file);
+        frmTextFileViewer::openTextFile(m_workbench->services, m_frame)
+            ->textBox()
+            ->setPlainText(QStringLiteral("kept\n"));
+        m_workbench->freshMessages({PromptAnswer::Yes});
+        QVERIFY(m_frame->close());
+        QCOMPARE(test::ReadBytes(file), QByteArray("kept\r\n"));
+    }
+
+    void clickingTheSplashAwayLeavesTheKeyboardWithTheFrame()
+    {
+        auto* splash = new frmSplash;
+        splash->show();
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        splash->raise();
+        splash->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(splash));
+
+        QTest::mouseClick(splash->findChild<QLabel*>(QStringLiteral("imgBall")), Qt::LeftButton);
+        QTRY_VERIFY(!frmSplash::instance());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_frame.data()));
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame.data();
+        QTest::keyClick(keys, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(frmData::find());
+    }
+
+    void aPositionOffTheScreensIsBroughtBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        // The offscreen screen is 800 x 600 pixels: 12000 x 9000 twips.
+        QTest::newRow("bottom right corner only") << "11900,8900,7500,6000";
+        QTest::newRow("screen to the right gone") << "20000,900,7500,6000";
+        QTest::newRow("title bar above the top") << "1500,-2000,7500,6000";
+        QTest::newRow("larger than the screen") << "0,0,30000,30000";
+    }
+
+    void aPositionOffTheScreensIsBroughtBack()
+    {
+        QFETCH(QString, stored);
+        WriteSetting("Main", "Position", stored.toStdString(), "");
+        WriteSetting("Main", "WindowState", "Normal", "");
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        const QRect screen = m_frame->screen()->availableGeometry();
+        const QRect frame = m_frame->frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+    }
+
+    void aSecondWorkbenchOpensOffset()
+    {
+        WriteSetting("Main", "Position", "1500,900,7500,6000", "");
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->offsetAsInstance(0);
+        QCOMPARE(m_frame->normalRect(), (WindowRect{1500, 900, 7500, 6000}));
+        delete m_frame.data();
+
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->offsetAsInstance(1);
+        const WindowRect offset = m_frame->normalRect();
+        QVERIFY(offset.left > 1500 && offset.top > 900);
+        QCOMPARE(offset.left - 1500, offset.top - 900);
+        QCOMPARE(offset.width, 7500);
+    }
+
+    void instancesTakeTheLowestFreeNumber()
+    {
+        QTemporaryDir locks;
+        auto first = std::make_unique<InstanceSlot>(locks.path());
+        InstanceSlot second(locks.path());
+        QCOMPARE(first->number(), 0);
+        QCOMPARE(second.number(), 1);
+        first.reset();
+        InstanceSlot third(locks.path());
+        QCOMPARE(third.number(), 0);
+    }
+
+    void f1OutsideTheMenusOpensTheActiveWindowsTopic()
+    {
+        const std::string program = BREVOL_TEST_DATA "/help/program/";
+        SetProgramDirectory(program);
+        SetHelpFile(program + "help/Brevol.html");
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame));
+        const QString help = QString::fromStdString(program) + "help/";
+
+        QTest::keyClick(m_frame, Qt::Key_F1);
+        QVERIFY(HelpWindow::Current());
+        QCOMPARE(HelpWindow::Current()->page(), QUrl::fromLocalFile(help + "starting.html"));
+        delete HelpWindow::Current();
+
+        QTemporaryDir folder;
+        const QString out = folder.filePath(QStringLiteral("study.out"));
+        test::WriteBytes(out, "output\r\n");
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame));
+        viewer->textBox()->setFocus();
+        QTest::keyClick(viewer->textBox(), Qt::Key_F1);
+        QVERIFY(HelpWindow::Current());
+        QCOMPARE(HelpWindow::Current()->page(), QUrl::fromLocalFile(help + "text-viewer.html"));
         delete HelpWindow::Current();
     }
 

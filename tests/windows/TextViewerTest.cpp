@@ -7,11 +7,15 @@
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -133,19 +137,151 @@ private slots:
         QCOMPARE(Action(viewer, "mnuClose")->text(), QStringLiteral("&Close"));
     }
 
-    void closeIgnoresChangesOfLetterCaseOnly()
+    void closeAsksAboutAChangeOfLetterCaseOnly()
     {
         const QString notes = path("notes.txt");
         WriteBytes(notes, "abc\r\n");
         frmTextFileViewer* viewer = openForEditing(notes);
         viewer->textBox()->setPlainText(QStringLiteral("ABC\n"));
-        test::ScriptedMessages& messages = m_workbench->freshMessages();
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::No});
         QPointer<frmTextFileViewer> alive(viewer);
         Button(viewer, "cmdClose")->click();
-        QVERIFY(messages.asked.empty());
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked[0].title, QStringLiteral("File Not Saved"));
         QTRY_VERIFY(!alive);
         QVERIFY(!QFile::exists(notes + ".tmp"));
         QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
+    }
+
+    void closeYesThenACancelledSaveKeepsTheWindow()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "abc\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        viewer->textBox()->setPlainText(QStringLiteral("abc\nmore\n"));
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Yes});
+        QPointer<frmTextFileViewer> alive(viewer);
+        Action(viewer, "mnuClose")->trigger(); // Yes, then Cancel in Save As
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(m_dialogs->requests.size(), 2);
+        QTest::qWait(20);
+        QVERIFY(alive);
+        QCOMPARE(viewer->text(), QStringLiteral("abc\nmore\n"));
+        QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
+
+        messages.answer(PromptAnswer::No);
+        Button(viewer, "cmdClose")->click();
+        QTRY_VERIFY(!alive);
+        QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
+    }
+
+    void anUnchangedFileClosesWithoutAQuestion_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("mixed line ends") << QByteArray("one\r\ntwo\rthree\nfour\r\n");
+        QTest::newRow("lone carriage returns") << QByteArray("one\rtwo\r");
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x00\x00\xff\xfe\x0c\x1b\r\x00",
+                                              14);
+        QTest::newRow("no-break space") << QByteArray("a\xc2\xa0"
+                                                      "b\r\n");
+        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9"
+                                                           "b\xe2\x80\xa8"
+                                                           "c");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void anUnchangedFileClosesWithoutAQuestion()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = path("odd.dat");
+        WriteBytes(file, bytes);
+        for (const bool editable : {false, true}) {
+            frmTextFileViewer* viewer =
+                editable ? openForEditing(file) : OpenInViewer(m_workbench->services, file);
+            QVERIFY(viewer);
+            test::ScriptedMessages& messages = m_workbench->freshMessages();
+            QPointer<frmTextFileViewer> alive(viewer);
+            Button(viewer, "cmdClose")->click();
+            QVERIFY(messages.asked.empty());
+            QTRY_VERIFY(!alive);
+            QCOMPARE(ReadBytes(file), bytes);
+            QVERIFY(!QFile::exists(file + ".tmp"));
+        }
+    }
+
+    void pastingWithoutTextOnTheClipboardDoesNothing()
+    {
+        const QString notes = path("notes.txt");
+        WriteBytes(notes, "abc\r\n");
+        frmTextFileViewer* viewer = openForEditing(notes);
+        QVERIFY(QTest::qWaitForWindowActive(m_frame));
+        QPlainTextEdit* box = viewer->textBox();
+        box->setFocus();
+
+        // An empty X clipboard reads as data in no format at all.
+        QApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(box->viewport(), Qt::MiddleButton);
+        QCOMPARE(viewer->text(), QStringLiteral("abc\n"));
+
+        auto* picture = new QMimeData;
+        picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+        QApplication::clipboard()->setMimeData(picture);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(viewer->text(), QStringLiteral("abc\n"));
+
+        QApplication::clipboard()->setText(QStringLiteral("xy"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(viewer->text(), QStringLiteral("xyabc\n"));
+    }
+
+    void saveAsOfATextFileKeepsItsOwnExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("another name") << "survey-edited.csv" << 1 << "survey-edited.csv";
+        QTest::newRow("no extension typed") << "survey-edited" << 1 << "survey-edited.csv";
+        QTest::newRow("another extension typed") << "survey-edited.txt" << 1 << "survey-edited.txt";
+        QTest::newRow("all files, no extension") << "survey-edited" << 2 << "survey-edited";
+        QTest::newRow("a trailing dot") << "survey-edited." << 1 << "survey-edited.";
+    }
+
+    void saveAsOfATextFileKeepsItsOwnExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, saved);
+        const QString survey = path("survey.csv");
+        WriteBytes(survey, "1,0\r\n");
+        frmTextFileViewer* viewer = openForEditing(survey);
+        viewer->textBox()->setPlainText(QStringLiteral("1,1\n"));
+        m_dialogs->choose(path(qPrintable(typed)), filter);
+        QVERIFY(viewer->saveAs());
+
+        const FileDialogRequest& request = m_dialogs->requests.last();
+        QCOMPARE(request.title, QStringLiteral("Save Text Files"));
+        QCOMPARE(request.fileName, survey);
+        QCOMPARE(request.nameFilters, (QStringList{"Text Files (*.csv)", "All Files (*)"}));
+        QCOMPARE(ReadBytes(path(qPrintable(saved))), QByteArray("1,1\r\n"));
+        QCOMPARE(viewer->fileName(), path(qPrintable(saved)));
+        QCOMPARE(viewer->windowTitle(), saved);
+        QCOMPARE(ReadBytes(survey), QByteArray("1,0\r\n"));
+    }
+
+    void closeYesSavesATextFileUnderItsOwnExtension()
+    {
+        const QString survey = path("survey.csv");
+        WriteBytes(survey, "1,0\r\n");
+        frmTextFileViewer* viewer = openForEditing(survey);
+        viewer->textBox()->setPlainText(QStringLiteral("1,1\n"));
+        m_workbench->freshMessages({PromptAnswer::Yes});
+        m_dialogs->choose(path("survey-edited"));
+        QPointer<frmTextFileViewer> alive(viewer);
+        Button(viewer, "cmdClose")->click();
+        QTRY_VERIFY(!alive);
+        QCOMPARE(ReadBytes(path("survey-edited.csv")), QByteArray("1,1\r\n"));
     }
 
     void closeAsksToSaveAnAddedLine()
@@ -260,9 +396,11 @@ private slots:
         QVERIFY(m_frame->mdiArea()->subWindowList().contains(
             qobject_cast<QMdiSubWindow*>(editor->parentWidget())));
 
-        editor->textBox()->document()->setModified(false);
+        // Asked again, and only about the edited text.
+        messages.answer(PromptAnswer::No);
         QVERIFY(m_frame->close());
-        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked.size(), size_t(2));
+        QCOMPARE(ReadBytes(notes), QByteArray("abc\r\n"));
     }
 
     void neverNarrowerThanTwoAndAHalfButtons()

@@ -1,6 +1,7 @@
 #include "windows/common/FileDialogs.h"
 
 #include "support/FileDialogRules.h"
+#include "support/FileUtils.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 
@@ -72,10 +73,28 @@ QString ShowOpenDialog(FileDialogRunner& dialogs, const QString& kindText, const
     return answer.path;
 }
 
+QString AddMissingExtension(const QString& name, const QString& filter, int filterIndex)
+{
+    const std::string path = FromQString(name);
+    if (path.empty() || StripExtension(path) != path) {
+        return name; // a typed extension, or a name that ends in a dot, stays
+    }
+    const std::vector<DialogFilterPair> pairs = SplitDialogFilter(FromQString(filter));
+    if (filterIndex < 1 || static_cast<std::size_t>(filterIndex) > pairs.size()) {
+        return name;
+    }
+    const std::string& pattern = pairs[static_cast<std::size_t>(filterIndex - 1)].pattern;
+    const std::size_t dot = pattern.rfind('.');
+    if (dot == std::string::npos || pattern.find_first_of("*?;", dot) != std::string::npos) {
+        return name;
+    }
+    return name + ToQString(pattern.substr(dot));
+}
+
 QString ShowSaveDialog(FileDialogRunner& dialogs, UserInterface& ui, const QString& kindText,
                        const QString& extension, const QString& defaultName, bool confirmOverwrite,
                        const QString& titleVerb, const QString& filter, int placementMode,
-                       QWidget* owner, const QString& initialFolder)
+                       QWidget* owner, const QString& initialFolder, SaveExtension rule)
 {
     const std::string kind = FromQString(kindText);
     const std::string ext = FromQString(extension);
@@ -98,8 +117,11 @@ QString ShowSaveDialog(FileDialogRunner& dialogs, UserInterface& ui, const QStri
         if (answer.path.isEmpty()) {
             return {};
         }
-        const QString name = ToQString(
-            EnforceExtension(FromQString(answer.path), ext, shownFilter, answer.filterIndex));
+        const QString name =
+            rule == SaveExtension::Enforce
+                ? ToQString(EnforceExtension(FromQString(answer.path), ext, shownFilter,
+                                             answer.filterIndex))
+                : AddMissingExtension(answer.path, ToQString(shownFilter), answer.filterIndex);
         if (initialFolder.isEmpty()) {
             RememberFolderOf(FromQString(name));
         }

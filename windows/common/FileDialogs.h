@@ -59,12 +59,29 @@ QString ShowOpenDialog(FileDialogRunner& dialogs, const QString& kindText, const
                        const QString& defaultName, const QString& filter, int placementMode,
                        QWidget* owner);
 
+// What the save dialog does with the extension of the name the user chose.
+enum class SaveExtension
+{
+    // The workbench's rule for its own files: the extension (or the chosen
+    // filter's) replaces whatever the name ends in.
+    Enforce,
+    // For files of the user's own kind: a name without an extension gets
+    // the chosen filter's (none for "*.*"), a typed extension is kept.
+    AddWhenMissing
+};
+
 // `initialFolder` empty: start in the remembered folder and remember the
 // chosen one. With `confirmOverwrite`, an existing file is asked about
 // through `ui` (Yes deletes it, No shows the dialog again, Cancel gives up).
 QString ShowSaveDialog(FileDialogRunner& dialogs, UserInterface& ui, const QString& kindText,
                        const QString& extension, const QString& defaultName, bool confirmOverwrite,
                        const QString& titleVerb, const QString& filter, int placementMode,
-                       QWidget* owner, const QString& initialFolder = QString());
+                       QWidget* owner, const QString& initialFolder = QString(),
+                       SaveExtension rule = SaveExtension::Enforce);
+
+// The AddWhenMissing rule: `name` with the extension of filter pair
+// `filterIndex` (counting from 1) when it has none and that pattern names
+// one; otherwise `name` as it is.
+QString AddMissingExtension(const QString& name, const QString& filter, int filterIndex);
 
 } // namespace brevol

@@ -150,12 +150,55 @@ void PlaceDialogOnShow(QWidget* dialog, int mode, QWidget* owner)
     dialog->installEventFilter(new ShowPlacement(dialog, mode, owner));
 }
 
+std::vector<WindowRect> ScreenAreasTwips()
+{
+    const int tx = TwipsPerPixelX();
+    const int ty = TwipsPerPixelY();
+    std::vector<WindowRect> areas;
+    // The primary screen first: a window that meets no screen goes there.
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = PrimaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    for (const QScreen* screen : screens) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x() * tx, area.y() * ty, area.width() * tx, area.height() * ty});
+    }
+    return areas;
+}
+
 RestoredWindow RestoreFormPosition(QWidget* window, const std::string& section)
 {
-    const RestoredWindow restored =
+    RestoredWindow restored =
         RestoreWindowPosition(section, FormRectTwips(window), PrimaryScreenTwips());
+    restored.rect = KeepWithinReach(window, restored.rect);
     SetFormRectTwips(window, restored.rect);
     return restored;
+}
+
+FrameMargins FrameMarginsTwips(const QWidget* window)
+{
+    QMargins pixels;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (window->isVisible() && frame != inner) {
+        pixels = {inner.left() - frame.left(), inner.top() - frame.top(),
+                  frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    } else {
+        // Not drawn by the window system yet: a title bar and thin edges.
+        constexpr int kEdge = 4;
+        pixels = {kEdge, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + kEdge, kEdge,
+                  kEdge};
+    }
+    const int tx = TwipsPerPixelX();
+    const int ty = TwipsPerPixelY();
+    return {pixels.left() * tx, pixels.top() * ty, pixels.right() * tx, pixels.bottom() * ty};
+}
+
+WindowRect KeepWithinReach(const QWidget* window, const WindowRect& rect)
+{
+    return KeepOnScreens(rect, FrameMarginsTwips(window), ScreenAreasTwips(), kUsableHeightTwips);
 }
 
 } // namespace brevol

@@ -3,6 +3,7 @@
 #include "support/Placement.h"
 
 #include <Qt>
+#include <vector>
 
 class QWidget;
 
@@ -37,8 +38,25 @@ void DragForm(QWidget* window, Qt::MouseButton button);
 // screen, 2 centres it over `owner` (on the screen without one).
 void PlaceDialogOnShow(QWidget* dialog, int mode, QWidget* owner);
 
+// The usable areas of the screens, primary first, in twips.
+std::vector<WindowRect> ScreenAreasTwips();
+
+// How much of a restored window must show on a screen: the main frame's
+// smallest height.
+inline constexpr int kUsableHeightTwips = 3000;
+
+// The window system's edges around `window` in twips, or a title bar and
+// thin edges as the style draws them before the window is first shown.
+FrameMargins FrameMarginsTwips(const QWidget* window);
+
+// `rect` (a frame position and inner size in twips) moved onto a screen when
+// the window's title bar or too little of it would show there
+// (KeepOnScreens).
+WindowRect KeepWithinReach(const QWidget* window, const WindowRect& rect);
+
 // Puts a window where it was last time (section / "Position" and
-// "WindowState"), or centres it on the screen the first time. Returns the
+// "WindowState"), or centres it on the screen the first time; a position
+// that has fallen off the screens is brought back within reach. Returns the
 // rule's outcome so the caller can show the window maximised.
 RestoredWindow RestoreFormPosition(QWidget* window, const std::string& section);
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWidget>
 
 namespace brevol {
 
@@ -12,14 +13,24 @@ namespace {
 constexpr const char* kTopicProperty = "brevolHelpTopic";
 }
 
-void SetHelpTopic(QAction* action, int topic)
+void SetHelpTopic(QObject* object, int topic)
 {
-    action->setProperty(kTopicProperty, topic);
+    object->setProperty(kTopicProperty, topic);
 }
 
-int HelpTopicOf(const QAction* action)
+int HelpTopicOf(const QObject* object)
 {
-    return action ? action->property(kTopicProperty).toInt() : 0;
+    return object ? object->property(kTopicProperty).toInt() : 0;
+}
+
+int HelpTopicFor(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (const int topic = HelpTopicOf(widget)) {
+            return topic;
+        }
+    }
+    return 0;
 }
 
 MenuHelpKey::MenuHelpKey(Desktop& desktop, QObject* parent) : QObject(parent), m_desktop(desktop) {}

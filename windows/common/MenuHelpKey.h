@@ -4,6 +4,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace brevol {
 
@@ -29,7 +30,12 @@ private:
     Desktop& m_desktop;
 };
 
-void SetHelpTopic(QAction* action, int topic);
-int HelpTopicOf(const QAction* action); // 0 when none
+// The help topic of a menu item, a window or a control.
+void SetHelpTopic(QObject* object, int topic);
+int HelpTopicOf(const QObject* object); // 0 when none
+
+// The topic of `widget` or of the nearest of its parents that has one; 0
+// when none has.
+int HelpTopicFor(const QWidget* widget);
 
 } // namespace brevol

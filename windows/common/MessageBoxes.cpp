@@ -12,4 +12,9 @@ PromptAnswer ShowMessage(Prompt& prompt, const QString& text, const QString& tit
                                  defaultAnswer);
 }
 
+QString MessageDetails(const std::string& details)
+{
+    return details.empty() ? QString() : QStringLiteral("\n\n") + ToQString(details);
+}
+
 } // namespace brevol

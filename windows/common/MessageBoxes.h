@@ -3,6 +3,7 @@
 #include "support/Prompt.h"
 
 #include <QString>
+#include <string>
 
 namespace brevol {
 
@@ -13,5 +14,9 @@ PromptAnswer ShowMessage(Prompt& prompt, const QString& text, const QString& tit
                          PromptIcon icon = PromptIcon::None,
                          PromptButtons buttons = PromptButtons::Ok,
                          PromptAnswer defaultAnswer = PromptAnswer::Ok);
+
+// The details of a message, to append to its text: a blank line, then the
+// details. The message box shows them below the message in smaller type.
+QString MessageDetails(const std::string& details);
 
 } // namespace brevol

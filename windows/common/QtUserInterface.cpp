@@ -109,8 +109,16 @@ PromptAnswer QtUserInterface::askWithDefault(const std::string& text, const std:
                                              PromptAnswer defaultAnswer)
 {
     const QString shownTitle = title.empty() ? QStringLiteral("Brevol") : ToQString(title);
-    QMessageBox box(ToQtIcon(icon), shownTitle, ToQString(text), ToQtButtons(buttons),
+    // A blank line parts the message from its details (MessageDetails).
+    QString message = ToQString(text);
+    QString details;
+    if (const qsizetype blank = message.indexOf(QStringLiteral("\n\n")); blank > 0) {
+        details = message.mid(blank + 2);
+        message.truncate(blank);
+    }
+    QMessageBox box(ToQtIcon(icon), shownTitle, message, ToQtButtons(buttons),
                     QApplication::activeWindow());
+    box.setInformativeText(details);
     box.setDefaultButton(ToQtButton(defaultAnswer));
     box.setEscapeButton(ToQtButton(EscapeAnswer(buttons)));
     return FromQtButton(box.exec(), buttons);

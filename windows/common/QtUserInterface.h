@@ -5,7 +5,8 @@
 namespace brevol {
 
 // The core's user interface over Qt: questions as message boxes over the
-// active window (an empty title shows "Brevol"; Enter chooses the first
+// active window (an empty title shows "Brevol"; what follows the first blank
+// line of a text shows as the message's details; Enter chooses the first
 // button unless a default is named, Esc the button of a box closed without a
 // choice), the event pump as QCoreApplication::processEvents, the busy
 // pointer as an override cursor. SystemServices assembles it at start-up.

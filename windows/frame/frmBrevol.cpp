@@ -4,6 +4,7 @@
 #include "project/ProjectOperations.h"
 #include "support/Placement.h"
 #include "support/Settings.h"
+#include "windows/common/ContextHelpKey.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
@@ -12,6 +13,7 @@
 #include "windows/common/SecondInstance.h"
 #include "windows/frame/MdiChild.h"
 #include "windows/frame/frmData.h"
+#include "windows/frame/frmSplash.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
@@ -35,6 +37,9 @@ frmBrevol* g_mainFrame = nullptr;
 // The frame never gets smaller than this in its normal state.
 constexpr int kMinimumWidthTwips = 5000;
 constexpr int kMinimumHeightTwips = 3000;
+
+// F1 in the frame, and in a child without a topic of its own.
+constexpr int kFrameHelpTopic = 3000;
 
 QAction* MakeAction(QObject* parent, const char* objectName, const QString& caption,
                     int helpTopic = 0, const QKeySequence& shortcut = {})
@@ -65,10 +70,21 @@ frmBrevol::frmBrevol(WorkbenchServices& services, QWidget* parent)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmBrevol::updateMenus);
 
     m_helpKey = new MenuHelpKey(m_services.desktop, this);
+    SetHelpTopic(this, kFrameHelpTopic);
+    new ContextHelpKey(m_services.desktop, this);
     createActions();
     createMenus();
     updateMenus();
     readSettings();
+
+    // A click on the splash gives it the keyboard; when it goes, the frame
+    // must take the keyboard back, or it looks active and ignores keys.
+    if (frmSplash* splash = frmSplash::instance()) {
+        connect(splash, &frmSplash::closed, this, [this] {
+            raise();
+            activateWindow();
+        });
+    }
 }
 
 frmBrevol::~frmBrevol()
@@ -270,8 +286,10 @@ void frmBrevol::openProject()
         return;
     }
     Project project = NewProject();
-    if (!OpenProjectFile(FromQString(path), project, m_services.ui).ok) {
-        ShowMessage(m_services.ui, tr("Cannot open file."), tr("Brevol"), PromptIcon::Exclamation);
+    if (const OpenedProject opened = OpenProjectFile(FromQString(path), project, m_services.ui);
+        !opened.ok) {
+        ShowMessage(m_services.ui, tr("Cannot open file.") + MessageDetails(opened.message),
+                    tr("Brevol"), PromptIcon::Exclamation);
         return;
     }
     addChild(new frmData(std::move(project), m_services));
@@ -341,11 +359,41 @@ void frmBrevol::writeSettings()
     SaveWindowPosition("Main", normalRect(), state);
 }
 
+void frmBrevol::offsetAsInstance(int instance)
+{
+    if (instance <= 0 || isMaximized()) {
+        return;
+    }
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 6;
+    WindowRect rect = FormRectTwips(this);
+    rect.left += instance * step * TwipsPerPixelX();
+    rect.top += instance * step * TwipsPerPixelY();
+    SetFormRectTwips(this, KeepWithinReach(this, rect));
+}
+
+bool frmBrevol::closeAllChildren()
+{
+    // Every window is asked before any closes, so Cancel anywhere keeps them all.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    QList<MdiChild*> children;
+    for (QMdiSubWindow* window : windows) {
+        if (auto* child = dynamic_cast<MdiChild*>(window->widget())) {
+            if (!child->readyToClose()) {
+                return false;
+            }
+            children << child;
+        }
+    }
+    for (MdiChild* child : children) {
+        child->agreeToClose();
+    }
+    m_mdiArea->closeAllSubWindows();
+    return m_mdiArea->subWindowList().isEmpty();
+}
+
 void frmBrevol::closeEvent(QCloseEvent* event)
 {
-    m_mdiArea->closeAllSubWindows();
-    if (!m_mdiArea->subWindowList().isEmpty()) {
-        // A child refused to close (its user chose Cancel): keep running.
+    if (!closeAllChildren()) {
         event->ignore();
         return;
     }

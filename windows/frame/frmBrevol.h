@@ -52,6 +52,16 @@ public:
     // maximised or minimised), in twips.
     WindowRect normalRect() const;
 
+    // Moves a frame that opened in the normal state `instance` title-bar
+    // heights right and down, so that another running workbench (number
+    // `instance`, counting from 0) does not hide under it or it under that one.
+    void offsetAsInstance(int instance);
+
+    // Asks every child whether it may close (MdiChild::readyToClose) and
+    // closes them all once all have agreed; false, with every window kept,
+    // when one answered Cancel.
+    bool closeAllChildren();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -181,6 +181,7 @@ void frmSplash::closeEvent(QCloseEvent* event)
         g_splash = nullptr;
     }
     QWidget::closeEvent(event);
+    emit closed();
 }
 
 void frmSplash::restorePointer()

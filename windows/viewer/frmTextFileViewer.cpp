@@ -4,15 +4,17 @@
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
+#include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/print/Print.h"
+#include "windows/viewer/ViewerTextBox.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -27,6 +29,7 @@ constexpr int kButtonHeightTwips = 345;
 constexpr int kMarginTwips = 120;
 constexpr int kGapTwips = 60;
 constexpr int kSmallestTextHeightTwips = 30;
+constexpr int kViewerHelpTopic = 1600;
 
 std::string Std(const QString& text)
 {
@@ -43,6 +46,15 @@ bool SamePath(const QString& first, const QString& second)
     return first.compare(second, Qt::CaseInsensitive) == 0;
 }
 
+// The extension of the file-name part, without its dot; empty when none.
+QString ExtensionOf(const QString& path)
+{
+    const std::string whole = Std(path);
+    const std::string stripped = StripExtension(whole);
+    return stripped.size() < whole.size() ? ToQString(whole.substr(stripped.size() + 1))
+                                          : QString();
+}
+
 } // namespace
 
 frmTextFileViewer::frmTextFileViewer(WorkbenchServices& services, QWidget* parent)
@@ -50,8 +62,9 @@ frmTextFileViewer::frmTextFileViewer(WorkbenchServices& services, QWidget* paren
 {
     setObjectName(QStringLiteral("frmTextFileViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
+    SetHelpTopic(this, kViewerHelpTopic);
 
-    m_rtxText = new QPlainTextEdit(this);
+    m_rtxText = new ViewerTextBox(this);
     m_rtxText->setObjectName(QStringLiteral("rtxText"));
     m_rtxText->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_rtxText->setReadOnly(true);
@@ -157,7 +170,9 @@ void frmTextFileViewer::setFileName(const QString& path)
         setWindowTitle(QString());
         m_rtxText->setPlainText(tr("Unable to read the file ") + path);
     }
-    m_rtxText->document()->setModified(false);
+    // What the user sees now is what a later Close compares with, so that
+    // bytes the text box cannot show as they are never count as an edit.
+    m_savedText = text();
 }
 
 void frmTextFileViewer::setTextMode()
@@ -168,7 +183,21 @@ void frmTextFileViewer::setTextMode()
 
 QString frmTextFileViewer::text() const
 {
-    return m_rtxText->toPlainText();
+    // The raw text keeps no-break spaces, which toPlainText() turns into
+    // blanks; paragraph ends are the lines.
+    QString raw = m_rtxText->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+QPlainTextEdit* frmTextFileViewer::textBox() const
+{
+    return m_rtxText;
+}
+
+bool frmTextFileViewer::hasUnsavedEdits() const
+{
+    return text() != m_savedText;
 }
 
 bool frmTextFileViewer::writeTextTo(const QString& path)
@@ -214,19 +243,34 @@ bool frmTextFileViewer::save()
     }
     m_fileName = target;
     setWindowTitle(FileNamePartOf(target));
-    m_rtxText->document()->setModified(false);
+    m_savedText = text();
     return true;
 }
 
 bool frmTextFileViewer::saveAs()
 {
-    const bool textMode = m_mode == Mode::Text;
-    const QString kind = textMode ? tr("Text Files") : tr("Output Files");
-    const QString initialName = m_fileName.isEmpty() ? QStringLiteral("Default")
-                                                     : ToQString(StripExtension(Std(m_fileName)));
-    const QString answer =
-        ShowSaveDialog(m_services.fileDialogs, m_services.ui, kind, QStringLiteral("txt"),
-                       initialName, false, tr("Save"), QString(), kDialogPlaceOwner, this);
+    QString answer;
+    if (m_mode == Mode::Text) {
+        // A text file keeps its own kind: survey.csv is offered as survey.csv,
+        // and an extension the user types is kept.
+        const QString extension = ExtensionOf(m_fileName);
+        const QString kind = tr("Text Files");
+        const QString filter =
+            extension.isEmpty()
+                ? tr("All Files (*.*)|*.*|") + kind + QStringLiteral(" (*.txt)|*.txt")
+                : kind + QStringLiteral(" (*.%1)|*.%1|").arg(extension) + tr("All Files (*.*)|*.*");
+        answer = ShowSaveDialog(m_services.fileDialogs, m_services.ui, kind, extension,
+                                m_fileName.isEmpty() ? QStringLiteral("Default") : m_fileName,
+                                false, tr("Save"), filter, kDialogPlaceOwner, this, QString(),
+                                SaveExtension::AddWhenMissing);
+    } else {
+        const QString initialName = m_fileName.isEmpty()
+                                        ? QStringLiteral("Default")
+                                        : ToQString(StripExtension(Std(m_fileName)));
+        answer = ShowSaveDialog(m_services.fileDialogs, m_services.ui, tr("Output Files"),
+                                QStringLiteral("txt"), initialName, false, tr("Save"), QString(),
+                                kDialogPlaceOwner, this);
+    }
     if (answer.isEmpty() || !confirmOverwrite(answer)) {
         return false;
     }
@@ -234,10 +278,10 @@ bool frmTextFileViewer::saveAs()
         return false;
     }
     // Output stays tied to the engine's file; the copy is only a copy.
-    if (textMode) {
+    if (m_mode == Mode::Text) {
         m_fileName = answer;
         setWindowTitle(FileNamePartOf(answer));
-        m_rtxText->document()->setModified(false);
+        m_savedText = text();
     }
     return true;
 }
@@ -245,26 +289,48 @@ bool frmTextFileViewer::saveAs()
 void frmTextFileViewer::closeViewer()
 {
     if (!m_fileName.isEmpty()) {
-        const QString copy = m_fileName + QStringLiteral(".tmp");
-        WritePlainTextFile(copy, text(), m_encoding);
-        if (!SameFileContents(Std(copy), Std(m_fileName), false, m_services.ui) &&
-            ShowMessage(m_services.ui,
-                        tr("Changes to the file ") + m_fileName +
-                            tr(" haven't been saved. Would you like to save it before closing?"),
-                        tr("File Not Saved"), PromptIcon::Question,
-                        PromptButtons::YesNo) == PromptAnswer::Yes) {
-            saveAs();
+        if (hasUnsavedEdits() && askToSave(PromptButtons::YesNo) == PromptAnswer::Yes &&
+            !saveAs()) {
+            return; // the save was cancelled or failed: the edits stay
         }
-        DeleteFileIfExists(Std(copy), m_services.ui);
-    } else if (ShowMessage(m_services.ui,
-                           tr("The new syntax file hasn't been saved yet. Would you like to save "
-                              "it before closing?"),
-                           tr("File Not Saved"), PromptIcon::Question,
-                           PromptButtons::YesNo) == PromptAnswer::Yes) {
-        save();
+    } else if (askToSave(PromptButtons::YesNo) == PromptAnswer::Yes && !save()) {
+        return;
     }
-    m_questionsAsked = true;
+    agreeToClose();
     closeWindow();
+}
+
+bool frmTextFileViewer::readyToClose()
+{
+    if (!hasUnsavedEdits()) {
+        return true;
+    }
+    // The question is about this window: show it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            area->setActiveSubWindow(sub);
+        }
+    }
+    switch (askToSave(PromptButtons::YesNoCancel)) {
+    case PromptAnswer::Yes:
+        return save();
+    case PromptAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+PromptAnswer frmTextFileViewer::askToSave(PromptButtons buttons)
+{
+    const QString question =
+        m_fileName.isEmpty()
+            ? tr("The new syntax file hasn't been saved yet. Would you like to save it before "
+                 "closing?")
+            : tr("Changes to the file ") + m_fileName +
+                  tr(" haven't been saved. Would you like to save it before closing?");
+    return ShowMessage(m_services.ui, question, tr("File Not Saved"), PromptIcon::Question,
+                       buttons);
 }
 
 void frmTextFileViewer::closeWindow()
@@ -278,19 +344,9 @@ void frmTextFileViewer::closeWindow()
 
 void frmTextFileViewer::closeEvent(QCloseEvent* event)
 {
-    // The close box (or the frame closing) skips the Close command's
-    // questions, but edits typed into the text are never dropped unasked.
-    if (!m_questionsAsked && m_mode == Mode::Text && m_rtxText->document()->isModified()) {
-        const QString name = m_fileName.isEmpty() ? windowTitle() : m_fileName;
-        const PromptAnswer answer =
-            ShowMessage(m_services.ui,
-                        tr("Changes to the file ") + name +
-                            tr(" haven't been saved. Would you like to save it before closing?"),
-                        tr("File Not Saved"), PromptIcon::Question, PromptButtons::YesNoCancel);
-        if (answer == PromptAnswer::Cancel || (answer == PromptAnswer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
+    if (!mayClose()) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

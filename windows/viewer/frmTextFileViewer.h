@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace brevol {
 
+class ViewerTextBox;
+
 // A child window showing one text file: the engine's output and the data
 // check's report in output mode (read-only; saved only as a copy), any text
 // file the user opens in text mode (editable; saved in place).
@@ -39,9 +41,14 @@ public:
     Mode mode() const { return m_mode; }
 
     QString text() const;
-    QPlainTextEdit* textBox() const { return m_rtxText; }
+    QPlainTextEdit* textBox() const;
+    // Whether the text differs from the file as loaded or last saved here.
+    bool hasUnsavedEdits() const;
 
     QList<QMenu*> childMenus() const override { return m_menus; }
+    // Edited text asks whether to save it: Yes saves (a cancelled or failed
+    // save answers false), No drops the edits, Cancel answers false.
+    bool readyToClose() override;
 
     // The commands of the viewer's File menu and buttons.
     bool save();
@@ -64,15 +71,16 @@ private:
     void updateModeControls();
     bool writeTextTo(const QString& path);
     bool confirmOverwrite(const QString& target);
+    PromptAnswer askToSave(PromptButtons buttons);
     void closeWindow();
 
     WorkbenchServices& m_services;
     Mode m_mode = Mode::Output;
     QString m_fileName;
     TextEncoding m_encoding = TextEncoding::Utf8;
-    bool m_questionsAsked = false;
+    QString m_savedText; // the text as loaded or last saved in place
 
-    QPlainTextEdit* m_rtxText = nullptr;
+    ViewerTextBox* m_rtxText = nullptr;
     QPushButton* m_cmdSave = nullptr;
     QPushButton* m_cmdClose = nullptr;
     QAction* m_mnuPrintSetup = nullptr;
