@@ -1,5 +1,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
+#include "common/TemporaryConfig.h"
 #include "support/ProgramInfo.h"
 #include "windows/help/HelpBrowser.h"
 #include "windows/help/HelpCommands.h"
@@ -49,10 +50,13 @@ private slots:
     void guideCommandReportsWhyItCannotOpen_data();
     void guideCommandReportsWhyItCannotOpen();
     void webLinksOpenTheirAddresses();
+    void linksSayWhatIsMissing_data();
+    void linksSayWhatIsMissing();
 
     void helpOpensAtTheAskedPage_data();
     void helpOpensAtTheAskedPage();
     void helpWindowIsReusedAndNavigates();
+    void helpWindowKeepsItsPlaceAndSize();
     void missingPagesShowANote();
     void helpAskedForByAModalDialogBelongsToIt();
     void webLinksInHelpPagesGoToTheDesktop();
@@ -60,14 +64,17 @@ private slots:
     void aboutBoxShowsProductVersionAndSummary_data();
     void aboutBoxShowsProductVersionAndSummary();
     void supportFormCopiesTheSummary();
+    void supportFormCopiesWithItsAccessKey();
     void aboutBoxIsModalAndCentredOverItsOwner();
 
 private:
+    std::unique_ptr<test::TemporaryConfig> m_config;
     std::unique_ptr<test::FakeWorkbench> m_workbench;
 };
 
 void HelpTest::init()
 {
+    m_config = std::make_unique<test::TemporaryConfig>();
     m_workbench = std::make_unique<test::FakeWorkbench>();
     SetProgramDirectory(kProgram.toStdString());
     SetHelpFile("");
@@ -77,6 +84,7 @@ void HelpTest::cleanup()
 {
     delete HelpWindow::Current();
     m_workbench.reset();
+    m_config.reset();
 }
 
 void HelpTest::guideCommandReportsWhyItCannotOpen_data()
@@ -135,13 +143,53 @@ void HelpTest::guideCommandReportsWhyItCannotOpen()
 
 void HelpTest::webLinksOpenTheirAddresses()
 {
-    OpenInstituteWebSite(m_workbench->desktop);
-    OpenProgramFamilyWebSite(m_workbench->desktop);
+    OpenInstituteWebSite(m_workbench->services);
+    OpenProgramFamilyWebSite(m_workbench->services);
     QCOMPARE(m_workbench->desktop.opened,
              (QList<QUrl>{QUrl(kInstituteWebSite), QUrl(kProgramFamilyWebSite)}));
     for (const QUrl& address : m_workbench->desktop.opened) {
         QVERIFY2(address.host().endsWith(".example"), qPrintable(address.toString()));
     }
+}
+
+void HelpTest::linksSayWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("web page") << "https://www.orrin-institute.example/"
+                              << "Web Browser Missing"
+                              << "https://www.orrin-institute.example/";
+    QTest::newRow("mail address") << "mailto:support@halvard-systems.example"
+                                  << "E-mail Program Missing"
+                                  << "support@halvard-systems.example";
+}
+
+void HelpTest::linksSayWhatIsMissing()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QString, named);
+    m_workbench->desktop.opens = false;
+    test::ScriptedMessages& messages = m_workbench->freshMessages();
+
+    // From the menu, from a help page and from the about box alike.
+    OpenLink(m_workbench->services, QUrl(link));
+    ShowHelpContents(m_workbench->services, nullptr);
+    HelpWindow::Current()->browser()->setSource(QUrl(link));
+    frmAbout box(AboutForm::Support, kSummary, m_workbench->services);
+    const char* label = link.startsWith("mailto") ? "lblEmail" : "lblWeb";
+    emit box.findChild<QLabel*>(label)->linkActivated(link);
+
+    QCOMPARE(messages.asked.size(), 3u);
+    for (const auto& asked : messages.asked) {
+        QCOMPARE(asked.title, title);
+        QVERIFY2(asked.text.contains(named), qPrintable(asked.text));
+        QCOMPARE(asked.icon, PromptIcon::Exclamation);
+    }
+    OpenInstituteWebSite(m_workbench->services);
+    QCOMPARE(messages.asked.size(), 4u);
+    QCOMPARE(messages.asked.back().title, QStringLiteral("Web Browser Missing"));
 }
 
 void HelpTest::helpOpensAtTheAskedPage_data()
@@ -167,9 +215,9 @@ void HelpTest::helpOpensAtTheAskedPage()
     QWidget owner;
     owner.show();
     if (topic == 0) {
-        ShowHelpContents(m_workbench->desktop, &owner);
+        ShowHelpContents(m_workbench->services, &owner);
     } else {
-        ShowHelpTopic(m_workbench->desktop, topic, &owner);
+        ShowHelpTopic(m_workbench->services, topic, &owner);
     }
 
     HelpWindow* window = HelpWindow::Current();
@@ -183,9 +231,9 @@ void HelpTest::helpOpensAtTheAskedPage()
 
 void HelpTest::helpWindowIsReusedAndNavigates()
 {
-    ShowHelpContents(m_workbench->desktop, nullptr);
+    ShowHelpContents(m_workbench->services, nullptr);
     HelpWindow* window = HelpWindow::Current();
-    ShowHelpTopic(m_workbench->desktop, 1100, nullptr);
+    ShowHelpTopic(m_workbench->services, 1100, nullptr);
     QCOMPARE(HelpWindow::Current(), window);
 
     auto* back = window->findChild<QAction*>("cmdBack");
@@ -204,11 +252,37 @@ void HelpTest::helpWindowIsReusedAndNavigates()
     QCOMPARE(window->page(), QUrl::fromLocalFile(kProgram + "help/Brevol.html"));
 }
 
+void HelpTest::helpWindowKeepsItsPlaceAndSize()
+{
+    QWidget owner;
+    owner.setGeometry(40, 30, 700, 540);
+    owner.show();
+    ShowHelpContents(m_workbench->services, &owner);
+    HelpWindow* window = HelpWindow::Current();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->move(25, 35);
+    window->resize(430, 310);
+    const QRect where = window->geometry();
+    window->close();
+    QTRY_VERIFY(!HelpWindow::Current());
+
+    // Within the run...
+    ShowHelpTopic(m_workbench->services, 1100, &owner);
+    QVERIFY(QTest::qWaitForWindowExposed(HelpWindow::Current()));
+    QCOMPARE(HelpWindow::Current()->geometry(), where);
+
+    // ...and in the next one, whose help window starts afresh.
+    delete HelpWindow::Current();
+    ShowHelpContents(m_workbench->services, &owner);
+    QVERIFY(QTest::qWaitForWindowExposed(HelpWindow::Current()));
+    QCOMPARE(HelpWindow::Current()->geometry(), where);
+}
+
 void HelpTest::missingPagesShowANote()
 {
     // The fixture has no page for the import topic: a note that links back
     // to the contents.
-    ShowHelpTopic(m_workbench->desktop, 1700, nullptr);
+    ShowHelpTopic(m_workbench->services, 1700, nullptr);
     HelpBrowser* browser = HelpWindow::Current()->browser();
     QVERIFY2(browser->toPlainText().contains("help page import-data.html is missing"),
              qPrintable(browser->toPlainText()));
@@ -216,7 +290,7 @@ void HelpTest::missingPagesShowANote()
 
     // No help folder at all: the note without a link, and no crash.
     SetProgramDirectory(kBareProgram.toStdString());
-    ShowHelpContents(m_workbench->desktop, nullptr);
+    ShowHelpContents(m_workbench->services, nullptr);
     QVERIFY2(browser->toPlainText().contains("help page Brevol.html is missing"),
              qPrintable(browser->toPlainText()));
     QVERIFY(!browser->toHtml().contains("href"));
@@ -226,7 +300,7 @@ void HelpTest::helpAskedForByAModalDialogBelongsToIt()
 {
     QWidget frame;
     frame.show();
-    ShowHelpContents(m_workbench->desktop, &frame);
+    ShowHelpContents(m_workbench->services, &frame);
     HelpWindow* window = HelpWindow::Current();
 
     // A modal dialog blocks every other window, so the help moves under it
@@ -234,7 +308,7 @@ void HelpTest::helpAskedForByAModalDialogBelongsToIt()
     QDialog dialog(&frame);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
-    ShowHelpTopic(m_workbench->desktop, 1100, &dialog);
+    ShowHelpTopic(m_workbench->services, 1100, &dialog);
     QCOMPARE(HelpWindow::Current(), window);
     QCOMPARE(window->parentWidget(), &dialog);
     QVERIFY(window->isVisible());
@@ -244,7 +318,7 @@ void HelpTest::helpAskedForByAModalDialogBelongsToIt()
 
 void HelpTest::webLinksInHelpPagesGoToTheDesktop()
 {
-    ShowHelpContents(m_workbench->desktop, nullptr);
+    ShowHelpContents(m_workbench->services, nullptr);
     HelpBrowser* browser = HelpWindow::Current()->browser();
     const QUrl contents = HelpWindow::Current()->page();
 
@@ -273,7 +347,7 @@ void HelpTest::aboutBoxShowsProductVersionAndSummary()
     QFETCH(QString, caption);
     QFETCH(bool, support);
 
-    frmAbout box(form, kSummary, m_workbench->desktop);
+    frmAbout box(form, kSummary, m_workbench->services);
     QCOMPARE(box.windowTitle(), caption);
     QCOMPARE(LabelText(box, "lblProduct"), QStringLiteral("Brevol"));
     QCOMPARE(LabelText(box, "lblDescription"),
@@ -294,7 +368,7 @@ void HelpTest::aboutBoxShowsProductVersionAndSummary()
 
 void HelpTest::supportFormCopiesTheSummary()
 {
-    frmAbout box(AboutForm::Support, kSummary, m_workbench->desktop);
+    frmAbout box(AboutForm::Support, kSummary, m_workbench->services);
     QApplication::clipboard()->clear();
     box.findChild<QPushButton*>("cmdCopy")->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Brevol 1.0.0\n"
@@ -304,6 +378,19 @@ void HelpTest::supportFormCopiesTheSummary()
                                                                "Kernel: Linux 6.1.0-test (x86_64)\n"
                                                                "Free memory: 1,024 MB available "
                                                                "of 2,048 MB\n"));
+}
+
+void HelpTest::supportFormCopiesWithItsAccessKey()
+{
+    frmAbout box(AboutForm::Support, kSummary, m_workbench->services);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    auto* copy = box.findChild<QPushButton*>("cmdCopy");
+    QCOMPARE(copy->text(), QStringLiteral("Copy to C&lipboard"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Brevol 1.0.0\n")));
+    QVERIFY(box.isVisible());
 }
 
 void HelpTest::aboutBoxIsModalAndCentredOverItsOwner()
@@ -324,7 +411,7 @@ void HelpTest::aboutBoxIsModalAndCentredOverItsOwner()
             box->close();
         }
     });
-    ShowAboutBox(m_workbench->desktop, AboutForm::Support, &owner);
+    ShowAboutBox(m_workbench->services, AboutForm::Support, &owner);
 
     QCOMPARE(title, QStringLiteral("Brevol Technical Support"));
     QVERIFY(modal);

@@ -9,8 +9,8 @@
 
 namespace brevol {
 
-ContextHelpKey::ContextHelpKey(Desktop& desktop, QObject* parent)
-    : QObject(parent), m_desktop(desktop)
+ContextHelpKey::ContextHelpKey(WorkbenchServices& services, QObject* parent)
+    : QObject(parent), m_services(services)
 {
     QApplication::instance()->installEventFilter(this);
 }
@@ -37,9 +37,9 @@ bool ContextHelpKey::eventFilter(QObject* watched, QEvent* event)
         focus = static_cast<QWidget*>(watched);
     }
     if (const int topic = HelpTopicFor(focus)) {
-        ShowHelpTopic(m_desktop, topic, focus->window());
+        ShowHelpTopic(m_services, topic, focus->window());
     } else {
-        ShowHelpContents(m_desktop, focus->window());
+        ShowHelpContents(m_services, focus->window());
     }
     return true;
 }

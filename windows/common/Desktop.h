@@ -15,7 +15,7 @@ public:
     virtual ~Desktop() = default;
 
     // Opens a document or web address in the desktop's default viewer or
-    // browser; true when the desktop accepted it.
+    // browser; false when the desktop has no program for it or refused it.
     virtual bool open(const QUrl& url) = 0;
 
     // Whether the desktop has a program that opens PDF documents.
@@ -27,9 +27,11 @@ public:
 };
 
 // The desktop of the running system: QDesktopServices for documents and
-// addresses; a PDF viewer counts as set up when xdg-open is on the PATH and
-// xdg-mime, where present, names a default application for PDF documents;
-// QProcess::startDetached for new instances.
+// addresses. A program counts as set up when xdg-open is on the PATH and
+// xdg-mime, where present, names an installed default application for the
+// document's type or the address's scheme (for web and mail addresses, a
+// browser that xdg-open falls back on will do). QProcess::startDetached for
+// new instances.
 class SystemDesktop : public Desktop
 {
 public:

@@ -33,7 +33,9 @@ int HelpTopicFor(const QWidget* widget)
     return 0;
 }
 
-MenuHelpKey::MenuHelpKey(Desktop& desktop, QObject* parent) : QObject(parent), m_desktop(desktop) {}
+MenuHelpKey::MenuHelpKey(WorkbenchServices& services, QObject* parent)
+    : QObject(parent), m_services(services)
+{}
 
 void MenuHelpKey::watch(QMenu* menu)
 {
@@ -63,7 +65,7 @@ bool MenuHelpKey::eventFilter(QObject* watched, QEvent* event)
             popup->close();
         }
     }
-    ShowHelpTopic(m_desktop, topic, owner);
+    ShowHelpTopic(m_services, topic, owner);
     return true;
 }
 

@@ -8,17 +8,17 @@ class QWidget;
 
 namespace brevol {
 
-class Desktop;
+struct WorkbenchServices;
 
 // F1 on a highlighted menu item opens that item's help topic, or the menu's
 // own topic when no item is highlighted. Topics are set with SetHelpTopic.
-// Links in the help pages go to `desktop`.
+// The help window opens with `services`.
 class MenuHelpKey : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit MenuHelpKey(Desktop& desktop, QObject* parent = nullptr);
+    explicit MenuHelpKey(WorkbenchServices& services, QObject* parent = nullptr);
 
     // Watches `menu` (and nothing else) for F1.
     void watch(QMenu* menu);
@@ -27,7 +27,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Desktop& m_desktop;
+    WorkbenchServices& m_services;
 };
 
 // The help topic of a menu item, a window or a control.

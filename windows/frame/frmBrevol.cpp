@@ -69,9 +69,9 @@ frmBrevol::frmBrevol(WorkbenchServices& services, QWidget* parent)
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmBrevol::updateMenus);
 
-    m_helpKey = new MenuHelpKey(m_services.desktop, this);
+    m_helpKey = new MenuHelpKey(m_services, this);
     SetHelpTopic(this, kFrameHelpTopic);
-    new ContextHelpKey(m_services.desktop, this);
+    new ContextHelpKey(m_services, this);
     createActions();
     createMenus();
     updateMenus();
@@ -115,22 +115,21 @@ void frmBrevol::createActions()
 
     m_mnuContents = MakeAction(this, "mnuContents", tr("&Contents"), 4100);
     connect(m_mnuContents, &QAction::triggered, this,
-            [this] { ShowHelpContents(m_services.desktop, this); });
+            [this] { ShowHelpContents(m_services, this); });
     m_mnuUserPDF = MakeAction(this, "mnuUserPDF", tr("&Getting Started Guide"), 4500);
     connect(m_mnuUserPDF, &QAction::triggered, this,
             [this] { OpenGettingStartedGuide(m_services); });
     m_mnuWebHLV = MakeAction(this, "mnuWebHLV", tr("&Orrin Institute"));
-    connect(m_mnuWebHLV, &QAction::triggered, this,
-            [this] { OpenInstituteWebSite(m_services.desktop); });
+    connect(m_mnuWebHLV, &QAction::triggered, this, [this] { OpenInstituteWebSite(m_services); });
     m_mnuWebHome = MakeAction(this, "mnuWebHome", tr("&Knotwork Programs"));
     connect(m_mnuWebHome, &QAction::triggered, this,
-            [this] { OpenProgramFamilyWebSite(m_services.desktop); });
+            [this] { OpenProgramFamilyWebSite(m_services); });
     m_mnuSupport = MakeAction(this, "mnuSupport", tr("&Technical Support"));
     connect(m_mnuSupport, &QAction::triggered, this,
-            [this] { ShowAboutBox(m_services.desktop, AboutForm::Support, this); });
+            [this] { ShowAboutBox(m_services, AboutForm::Support, this); });
     m_mnuAbout = MakeAction(this, "mnuAbout", tr("&About Brevol"), 4700);
     connect(m_mnuAbout, &QAction::triggered, this,
-            [this] { ShowAboutBox(m_services.desktop, AboutForm::About, this); });
+            [this] { ShowAboutBox(m_services, AboutForm::About, this); });
 
     // Commands of the child windows' File menus that do not depend on which
     // child is active.

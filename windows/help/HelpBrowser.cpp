@@ -1,14 +1,14 @@
 #include "windows/help/HelpBrowser.h"
 
-#include "windows/common/Desktop.h"
+#include "windows/help/HelpCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace brevol {
 
-HelpBrowser::HelpBrowser(Desktop& desktop, QWidget* parent)
-    : QTextBrowser(parent), m_desktop(desktop)
+HelpBrowser::HelpBrowser(WorkbenchServices& services, QWidget* parent)
+    : QTextBrowser(parent), m_services(services)
 {
     setOpenLinks(true);
     setOpenExternalLinks(false);
@@ -31,7 +31,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {
     if (!name.isRelative() && !name.isLocalFile()) {
-        m_desktop.open(name);
+        OpenLink(m_services, name);
         return;
     }
     QTextBrowser::doSetSource(name, type);

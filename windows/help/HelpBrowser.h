@@ -4,17 +4,18 @@
 
 namespace brevol {
 
-class Desktop;
+struct WorkbenchServices;
 
 // The page area of the help window. Local pages open in place, with history;
-// web and mail addresses go to the desktop; a page missing from the help
-// folder shows a short note in its place.
+// web and mail addresses go to the desktop's browser and mail program
+// (OpenLink); a page missing from the help folder shows a short note in its
+// place.
 class HelpBrowser : public QTextBrowser
 {
     Q_OBJECT
 
 public:
-    explicit HelpBrowser(Desktop& desktop, QWidget* parent = nullptr);
+    explicit HelpBrowser(WorkbenchServices& services, QWidget* parent = nullptr);
 
     // Where the note on a missing page links back to; empty for no link.
     void setContentsPage(const QUrl& contents);
@@ -27,7 +28,7 @@ protected:
 private:
     QString missingPageNote(const QUrl& page) const;
 
-    Desktop& m_desktop;
+    WorkbenchServices& m_services;
     QUrl m_contents;
 };
 

@@ -4,6 +4,7 @@
 #include "support/ProgramInfo.h"
 #include "support/SystemSummary.h"
 #include "windows/common/CoreText.h"
+#include "windows/common/Desktop.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/help/HelpWindow.h"
@@ -28,14 +29,14 @@ QString Tr(const char* text)
 
 } // namespace
 
-void ShowHelpContents(Desktop& desktop, QWidget* owner)
+void ShowHelpContents(WorkbenchServices& services, QWidget* owner)
 {
-    HelpWindow::Open(desktop, owner)->showContents();
+    HelpWindow::Open(services, owner)->showContents();
 }
 
-void ShowHelpTopic(Desktop& desktop, int topic, QWidget* owner)
+void ShowHelpTopic(WorkbenchServices& services, int topic, QWidget* owner)
 {
-    HelpWindow::Open(desktop, owner)->showTopic(topic);
+    HelpWindow::Open(services, owner)->showTopic(topic);
 }
 
 void OpenGettingStartedGuide(WorkbenchServices& services)
@@ -64,19 +65,39 @@ void OpenGettingStartedGuide(WorkbenchServices& services)
     }
 }
 
-void OpenInstituteWebSite(Desktop& desktop)
+void OpenLink(WorkbenchServices& services, const QUrl& link)
 {
-    desktop.open(QUrl(QString::fromLatin1(kInstituteWebSite)));
+    if (services.desktop.open(link)) {
+        return;
+    }
+    if (link.scheme() == QLatin1String("mailto")) {
+        ShowMessage(services.ui,
+                    Tr("No e-mail program is set up on this computer, so a message to %1 cannot "
+                       "be started. Please write to that address from the mail program you use.")
+                        .arg(link.path()),
+                    Tr("E-mail Program Missing"), PromptIcon::Exclamation);
+        return;
+    }
+    ShowMessage(services.ui,
+                Tr("No web browser is set up on this computer, so the page %1 cannot be shown. "
+                   "Please install a web browser, or open the address in the one you use.")
+                    .arg(link.toString()),
+                Tr("Web Browser Missing"), PromptIcon::Exclamation);
 }
 
-void OpenProgramFamilyWebSite(Desktop& desktop)
+void OpenInstituteWebSite(WorkbenchServices& services)
 {
-    desktop.open(QUrl(QString::fromLatin1(kProgramFamilyWebSite)));
+    OpenLink(services, QUrl(QString::fromLatin1(kInstituteWebSite)));
 }
 
-void ShowAboutBox(Desktop& desktop, AboutForm form, QWidget* owner)
+void OpenProgramFamilyWebSite(WorkbenchServices& services)
 {
-    frmAbout box(form, GatherSystemSummary(), desktop, owner);
+    OpenLink(services, QUrl(QString::fromLatin1(kProgramFamilyWebSite)));
+}
+
+void ShowAboutBox(WorkbenchServices& services, AboutForm form, QWidget* owner)
+{
+    frmAbout box(form, GatherSystemSummary(), services, owner);
     box.adjustSize();
     CenterForm(&box, owner);
     box.exec();

@@ -1,5 +1,8 @@
 #include "windows/help/HelpWindow.h"
 
+#include "support/Placement.h"
+#include "windows/common/FormManipulation.h"
+#include "windows/common/MenuHelpKey.h"
 #include "windows/help/HelpBrowser.h"
 #include "windows/help/HelpTopics.h"
 
@@ -18,6 +21,12 @@ namespace brevol {
 namespace {
 
 QPointer<HelpWindow> g_window;
+
+// Where the help window was last, from one opening to the next.
+constexpr char kSettingsSection[] = "HelpWindow";
+
+// F1 in the help window explains the help window.
+constexpr int kHelpWindowTopic = 4100;
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)
 {
@@ -42,8 +51,8 @@ QUrl ContentsUrl()
 
 } // namespace
 
-HelpWindow::HelpWindow(Desktop& desktop, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), m_browser(new HelpBrowser(desktop, this)),
+HelpWindow::HelpWindow(WorkbenchServices& services, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_browser(new HelpBrowser(services, this)),
       m_back(new QAction(ThemeIcon("go-previous", QStyle::SP_ArrowBack), tr("&Back"), this)),
       m_forward(new QAction(ThemeIcon("go-next", QStyle::SP_ArrowForward), tr("&Forward"), this)),
       m_contents(new QAction(ThemeIcon("go-home", QStyle::SP_DirHomeIcon), tr("&Contents"), this))
@@ -51,6 +60,7 @@ HelpWindow::HelpWindow(Desktop& desktop, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Brevol Help"));
     setObjectName(QStringLiteral("helpWindow"));
+    SetHelpTopic(this, kHelpWindowTopic);
 
     m_back->setObjectName(QStringLiteral("cmdBack"));
     m_forward->setObjectName(QStringLiteral("cmdForward"));
@@ -86,12 +96,12 @@ HelpWindow::HelpWindow(Desktop& desktop, QWidget* parent)
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
 }
 
-HelpWindow* HelpWindow::Open(Desktop& desktop, QWidget* owner)
+HelpWindow* HelpWindow::Open(WorkbenchServices& services, QWidget* owner)
 {
     QWidget* parent = HelpOwner(owner);
     if (!g_window) {
-        g_window = new HelpWindow(desktop, parent);
-        g_window->placeOver(parent);
+        g_window = new HelpWindow(services, parent);
+        g_window->restorePlace(parent);
     } else if (g_window->parentWidget() != parent) {
         // Reparenting hides a window and forgets its place; keep both.
         const QRect where = g_window->geometry();
@@ -134,6 +144,52 @@ void HelpWindow::showPage(const QUrl& page)
     // The note on a missing page links to the contents page of the moment.
     m_browser->setContentsPage(ContentsUrl());
     m_browser->setSource(page, QTextDocument::HtmlResource);
+}
+
+void HelpWindow::restorePlace(QWidget* owner)
+{
+    const RestoredWindow restored = RestoreFormPosition(this, kSettingsSection);
+    if (!restored.stored) {
+        placeOver(owner);
+    } else if (restored.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+bool HelpWindow::inNormalState() const
+{
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+void HelpWindow::storePlace()
+{
+    if (inNormalState()) {
+        m_normalRect = FormRectTwips(this);
+    }
+    SaveWindowPosition(kSettingsSection, m_normalRect,
+                       isMaximized() ? WindowState::Maximized : WindowState::Normal);
+}
+
+void HelpWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (inNormalState()) {
+        m_normalRect = FormRectTwips(this);
+    }
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (inNormalState()) {
+        m_normalRect = FormRectTwips(this);
+    }
+}
+
+void HelpWindow::hideEvent(QHideEvent* event)
+{
+    storePlace();
+    QMainWindow::hideEvent(event);
 }
 
 void HelpWindow::placeOver(QWidget* owner)

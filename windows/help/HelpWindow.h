@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Placement.h"
+
 #include <QMainWindow>
 #include <QUrl>
 
@@ -7,8 +9,8 @@ class QAction;
 
 namespace brevol {
 
-class Desktop;
 class HelpBrowser;
+struct WorkbenchServices;
 
 // The program's help: the HTML pages of the help folder in one reusable
 // window with back, forward and contents navigation.
@@ -19,9 +21,9 @@ class HelpWindow : public QMainWindow
 public:
     // The help window, created on first use and brought to the front. It
     // belongs to `owner`'s window, or to the modal dialog that is open, so
-    // that it stays usable while that dialog waits. Web and mail links go to
-    // `desktop`.
-    static HelpWindow* Open(Desktop& desktop, QWidget* owner);
+    // that it stays usable while that dialog waits. Web and mail links open
+    // through `services`.
+    static HelpWindow* Open(WorkbenchServices& services, QWidget* owner);
     // The help window while it exists, else nullptr.
     static HelpWindow* Current();
 
@@ -32,16 +34,28 @@ public:
     QUrl page() const;
     HelpBrowser* browser() const { return m_browser; }
 
+protected:
+    // Keeps its place and size for the next time it opens, in this run or
+    // the next.
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    HelpWindow(Desktop& desktop, QWidget* parent);
+    HelpWindow(WorkbenchServices& services, QWidget* parent);
 
     void showPage(const QUrl& page);
+    // Where it was last time, or over `owner` the first time.
+    void restorePlace(QWidget* owner);
+    void storePlace();
     void placeOver(QWidget* owner);
+    bool inNormalState() const;
 
     HelpBrowser* m_browser;
     QAction* m_back;
     QAction* m_forward;
     QAction* m_contents;
+    WindowRect m_normalRect; // twips, the last place in the normal state
 };
 
 } // namespace brevol

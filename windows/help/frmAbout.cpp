@@ -2,7 +2,7 @@
 
 #include "project/ProjectFile.h"
 #include "windows/common/CoreText.h"
-#include "windows/common/Desktop.h"
+#include "windows/common/MenuHelpKey.h"
 #include "windows/help/MakerAddresses.h"
 
 #include <QApplication>
@@ -28,14 +28,15 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent)
 }
 
 // A label whose links open in the desktop's browser or mail program.
-QLabel* MakeLinkLabel(Desktop& desktop, const QString& html, const char* name, QWidget* parent)
+QLabel* MakeLinkLabel(WorkbenchServices& services, const QString& html, const char* name,
+                      QWidget* parent)
 {
     QLabel* label = MakeLabel(html, name, parent);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated,
-                     [&desktop](const QString& link) { desktop.open(QUrl(link)); });
+                     [&services](const QString& link) { OpenLink(services, QUrl(link)); });
     return label;
 }
 
@@ -59,9 +60,14 @@ QString WebLink()
 
 } // namespace
 
-frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, Desktop& desktop, QWidget* parent)
-    : QDialog(parent), m_summary(summary), m_desktop(desktop)
+// F1 in the box.
+constexpr int kAboutHelpTopic = 4700;
+
+frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, WorkbenchServices& services,
+                   QWidget* parent)
+    : QDialog(parent), m_summary(summary), m_services(services)
 {
+    SetHelpTopic(this, kAboutHelpTopic);
     const bool support = form == AboutForm::Support;
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(support ? tr("Brevol Technical Support") : tr("About Brevol"));
@@ -104,7 +110,7 @@ frmAbout::frmAbout(AboutForm form, const SystemSummary& summary, Desktop& deskto
     }
     layout->addWidget(makeSummary(support));
     if (!support) {
-        layout->addWidget(MakeLinkLabel(m_desktop, tr("Technical support: %1").arg(MailLink()),
+        layout->addWidget(MakeLinkLabel(m_services, tr("Technical support: %1").arg(MailLink()),
                                         "lblSupport", this));
     }
     layout->addWidget(buttons);
@@ -131,8 +137,8 @@ QWidget* frmAbout::makeSupportContacts()
         "lblInvitation", box);
     invitation->setWordWrap(true);
 
-    QLabel* mail = MakeLinkLabel(m_desktop, MailLink(), "lblEmail", box);
-    QLabel* web = MakeLinkLabel(m_desktop, WebLink(), "lblWeb", box);
+    QLabel* mail = MakeLinkLabel(m_services, MailLink(), "lblEmail", box);
+    QLabel* web = MakeLinkLabel(m_services, WebLink(), "lblWeb", box);
     QFont contactFont = mail->font();
     contactFont.setPointSizeF(contactFont.pointSizeF() * 1.2);
     contactFont.setBold(true);
@@ -169,7 +175,7 @@ QWidget* frmAbout::makeSummary(bool withCopy)
     if (withCopy) {
         // There is no system-information tool to start from here on Linux;
         // support gets the summary pasted into the user's message instead.
-        auto* copy = new QPushButton(tr("Copy to &Clipboard"), box);
+        auto* copy = new QPushButton(tr("Copy to C&lipboard"), box);
         copy->setObjectName(QStringLiteral("cmdCopy"));
         copy->setAutoDefault(false);
         connect(copy, &QPushButton::clicked, this, &frmAbout::copySummary);

@@ -15,8 +15,8 @@ class frmAbout : public QDialog
     Q_OBJECT
 
 public:
-    // Links in the box (the support addresses) open through `desktop`.
-    frmAbout(AboutForm form, const SystemSummary& summary, Desktop& desktop,
+    // Links in the box (the support addresses) open through `services`.
+    frmAbout(AboutForm form, const SystemSummary& summary, WorkbenchServices& services,
              QWidget* parent = nullptr);
 
     // Product, version and system summary as plain lines, as copied.
@@ -28,7 +28,7 @@ private:
     void copySummary();
 
     SystemSummary m_summary;
-    Desktop& m_desktop;
+    WorkbenchServices& m_services;
 };
 
 } // namespace brevol

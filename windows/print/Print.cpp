@@ -187,7 +187,7 @@ void PrinterSetup(WorkbenchServices& services, QWidget* parent)
         }
         buttons->addButton(QDialogButtonBox::Help);
         QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [&dialog, &services] {
-            ShowHelpTopic(services.desktop, kPrintSetupHelpTopic, &dialog);
+            ShowHelpTopic(services, kPrintSetupHelpTopic, &dialog);
         });
     }
     dialog.exec();
