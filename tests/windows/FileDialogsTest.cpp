@@ -6,12 +6,17 @@
 #include "support/FileDialogRules.h"
 #include "windows/common/FormManipulation.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <memory>
 
 using namespace brevol;
@@ -167,6 +172,45 @@ private slots:
                  ownerFrame.x() + (ownerFrame.width() - dialog.frameGeometry().width()) / 2);
         QCOMPARE(dialog.y(), caption + ownerFrame.y() +
                                  (ownerFrame.height() - dialog.frameGeometry().height()) / 2);
+    }
+
+    void theDialogOpensLargeEnoughForItsColumns()
+    {
+        test::WriteBytes(
+            m_folder->filePath(QStringLiteral("a rather long file name of a survey.csv")), "1\r\n");
+        QtFileDialogRunner runner;
+        FileDialogRequest request;
+        request.title = QStringLiteral("Open Text Files");
+        request.folder = m_folder->path();
+        request.nameFilters = QStringList{"All Files (*)"};
+        QSize size;
+        QStringList cut;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            size = dialog->size();
+            auto* view = dialog->findChild<QTreeView*>();
+            QVERIFY(view && view->isVisible());
+            QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
+            QTest::qWait(50);
+            // Every column shows its contents whole, within the view.
+            const QHeaderView* header = view->header();
+            auto* items = static_cast<QAbstractItemView*>(view);
+            for (int i = 0; i < header->count(); ++i) {
+                if (!header->isSectionHidden(i) &&
+                    (header->sectionViewportPosition(i) + header->sectionSize(i) >
+                         view->viewport()->width() ||
+                     items->sizeHintForColumn(i) > header->sectionSize(i))) {
+                    cut << view->model()->headerData(i, Qt::Horizontal).toString();
+                }
+            }
+            dialog->reject();
+        });
+        QVERIFY(runner.run(request).path.isEmpty());
+        QVERIFY2(
+            cut.isEmpty(),
+            qPrintable(cut.join(", ") +
+                       QStringLiteral(" cut at %1 x %2").arg(size.width()).arg(size.height())));
     }
 
     void centresFormsOverTheirOwner()

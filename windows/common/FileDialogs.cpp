@@ -6,9 +6,51 @@
 #include "windows/common/FormManipulation.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 
 namespace brevol {
+
+namespace {
+
+// Qt's default size cuts the file list's columns; open wide enough for the
+// name, size, type and date of a file, within the screen.
+QSize DefaultDialogSize(const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return {std::min(900, available.width() * 9 / 10), std::min(560, available.height() * 4 / 5)};
+}
+
+// Widens the detail list's size, type and date columns to what they show
+// and gives the name what is left, never narrowing what the user widened.
+void FitColumns(QTreeView* view)
+{
+    QHeaderView* header = view->header();
+    auto* items = static_cast<QAbstractItemView*>(view);
+    int others = 0;
+    for (int i = 1; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) {
+            continue;
+        }
+        const int wanted = std::max(header->sectionSizeHint(i), items->sizeHintForColumn(i));
+        if (wanted > header->sectionSize(i)) {
+            header->resizeSection(i, wanted);
+        }
+        others += header->sectionSize(i);
+    }
+    const int rest = view->viewport()->width() - others;
+    if (rest > header->sectionSize(0)) {
+        header->resizeSection(0, rest);
+    }
+}
+
+} // namespace
 
 FileDialogAnswer QtFileDialogRunner::run(const FileDialogRequest& request)
 {
@@ -25,6 +67,14 @@ FileDialogAnswer QtFileDialogRunner::run(const FileDialogRequest& request)
     }
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
+    }
+    dialog.resize(DefaultDialogSize(request.owner));
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+            QObject::connect(
+                files, &QFileSystemModel::directoryLoaded, view, [view] { FitColumns(view); },
+                Qt::QueuedConnection);
+        }
     }
     PlaceDialogOnShow(&dialog, request.placementMode, request.owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
