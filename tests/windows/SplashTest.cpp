@@ -65,6 +65,28 @@ private slots:
                      qPrintable(QString::number(frame)));
         }
     }
+
+    void theSmallestPictureIsStillABall()
+    {
+        // The window icon at 16 x 16: a blue disc filling its square, not a
+        // pale ring in the middle of it.
+        const QImage icon = SplashBallFrame(1, 16).toImage();
+        int opaque = 0;
+        long long red = 0;
+        long long blue = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() > 200) {
+                    ++opaque;
+                    red += pixel.red();
+                    blue += pixel.blue();
+                }
+            }
+        }
+        QVERIFY2(opaque >= 16 * 16 / 2, qPrintable(QString::number(opaque)));
+        QVERIFY(blue / opaque > red / opaque + 60);
+    }
 };
 
 QTEST_MAIN(SplashTest)

@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace brevol {
@@ -33,12 +34,19 @@ QPixmap SplashBallFrame(int frame, int size)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF ball(4, 4, size - 8, size - 8);
+    // Drawn for the splash's 112 pixels and scaled; a small picture (a
+    // title-bar icon) keeps a ball that fills its square, an outline, and
+    // only the lines that still read at that size.
+    const double unit = size / static_cast<double>(kBallSize);
+    const bool small = size < 40;
+    const double inset = std::max(0.5, 4 * unit);
+    const double line = std::max(1.0, 2 * unit);
+    const QRectF ball(inset, inset, size - 2 * inset, size - 2 * inset);
     QRadialGradient shade(ball.center() - QPointF(size / 6.0, size / 6.0), size * 0.62);
     shade.setColorAt(0.0, QColor(0xb8, 0xd4, 0xf2));
     shade.setColorAt(0.55, QColor(0x2f, 0x6d, 0xb5));
     shade.setColorAt(1.0, QColor(0x12, 0x2e, 0x5a));
-    painter.setPen(Qt::NoPen);
+    painter.setPen(small ? QPen(QColor(0x12, 0x2e, 0x5a), 1.0) : QPen(Qt::NoPen));
     painter.setBrush(shade);
     painter.drawEllipse(ball);
 
@@ -53,14 +61,18 @@ QPixmap SplashBallFrame(int frame, int size)
         const double angle = phase + k * M_PI / 3.0;
         const double halfWidth = radius * std::cos(angle);
         const bool front = std::sin(angle) >= 0;
-        painter.setPen(QPen(QColor(255, 255, 255, front ? 200 : 70), front ? 2.0 : 1.2));
+        if (small && !front) {
+            continue;
+        }
+        painter.setPen(QPen(QColor(255, 255, 255, front ? 200 : 70), front ? line : 0.6 * line));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(ball.center(), std::abs(halfWidth), radius);
     }
-    for (double latitude : {-0.5, 0.0, 0.5}) {
+    const QList<double> latitudes = small ? QList<double>{0.0} : QList<double>{-0.5, 0.0, 0.5};
+    for (const double latitude : latitudes) {
         const double y = ball.center().y() + latitude * radius;
         const double half = radius * std::sqrt(1.0 - latitude * latitude);
-        painter.setPen(QPen(QColor(255, 255, 255, 110), 1.2));
+        painter.setPen(QPen(QColor(255, 255, 255, small ? 170 : 110), 0.6 * line));
         painter.drawLine(QPointF(ball.center().x() - half, y),
                          QPointF(ball.center().x() + half, y));
     }
