@@ -2,9 +2,11 @@
 
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
+#include "windows/common/MenuHelpKey.h"
 #include "windows/print/PrintJob.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -178,7 +182,15 @@ private slots:
     void longLineIsNotWrapped();
     void withoutPrintersBothCommandsOnlySaySo_data();
     void withoutPrintersBothCommandsOnlySaySo();
-    void failingPrinterStopsWithoutMessage();
+    void aPrintoutThatCannotBeSavedSaysSo();
+    void printedPageOrder_data();
+    void printedPageOrder();
+    void aPdfCarriesTheDocumentNameAndTheCopies();
+    void aPageRangePrintsThosePagesForThisPrintoutOnly();
+    void lastPageFirst();
+    void aRangeBeyondTheDocumentSaysSo();
+    void printingToAFileAsksWhereAndNeverOverwritesUnasked();
+    void setupOffersCopiesAndAPageRangeThatPrintHonours();
     void printerFontIsTakenOnlyWhenOffered_data();
     void printerFontIsTakenOnlyWhenOffered();
     void cancelledSetupChangesNothing();
@@ -221,8 +233,11 @@ void PrintTest::cleanup()
 
 void PrintTest::print(const QString& text, const QString& title)
 {
+    // Printed afresh, so no question about the last printout comes up.
+    QFile::remove(m_pdf);
     ScriptedMessages& messages = m_workbench->freshMessages();
-    PrintTextFile(m_workbench->printers, messages, text, title, ViewerFont());
+    m_workbench->dialogs.choose(m_pdf);
+    PrintTextFile(m_workbench->services, text, title, ViewerFont(), nullptr);
     QVERIFY(messages.asked.empty());
 }
 
@@ -360,10 +375,10 @@ void PrintTest::withoutPrintersBothCommandsOnlySaySo()
     });
     ScriptedMessages& messages = m_workbench->freshMessages();
     if (setup) {
-        PrinterSetup(m_workbench->services, nullptr);
+        PrinterSetup(m_workbench->services, QStringLiteral("study.out"), nullptr);
     } else {
-        PrintTextFile(m_workbench->printers, messages, NumberedLines(3),
-                      QStringLiteral("study.out"), ViewerFont());
+        PrintTextFile(m_workbench->services, NumberedLines(3), QStringLiteral("study.out"),
+                      ViewerFont(), nullptr);
     }
     QCOMPARE(messages.asked.size(), std::size_t(1));
     QCOMPARE(messages.asked[0].text,
@@ -376,13 +391,193 @@ void PrintTest::withoutPrintersBothCommandsOnlySaySo()
     QVERIFY(!QFile::exists(m_pdf));
 }
 
-void PrintTest::failingPrinterStopsWithoutMessage()
+void PrintTest::aPrintoutThatCannotBeSavedSaysSo()
 {
     const QString unreachable = m_outputFolder.filePath(QStringLiteral("missing/out.pdf"));
-    m_printer->setOutputFileName(unreachable);
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    print(NumberedLines(10));
+    ScriptedMessages& messages = m_workbench->freshMessages();
+    m_workbench->dialogs.choose(unreachable);
+    PrintTextFile(m_workbench->services, NumberedLines(10), QStringLiteral("study.out"),
+                  ViewerFont(), nullptr);
+    QCOMPARE(messages.asked.size(), std::size_t(1));
+    QVERIFY2(messages.asked[0].text.startsWith(
+                 QStringLiteral("The printout could not be saved as %1.\n\n").arg(unreachable)),
+             qPrintable(messages.asked[0].text));
+    QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
     QVERIFY(!QFile::exists(unreachable));
+}
+
+void PrintTest::printedPageOrder_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("every page") << 3 << "" << 1 << true << false << QList<int>{1, 2, 3};
+    QTest::newRow("copies collated") << 2 << "" << 2 << true << false << QList<int>{1, 2, 1, 2};
+    QTest::newRow("copies not collated")
+        << 2 << "" << 2 << false << false << QList<int>{1, 1, 2, 2};
+    QTest::newRow("a range") << 5 << "2-3" << 1 << true << false << QList<int>{2, 3};
+    QTest::newRow("a range past the end") << 3 << "2-9" << 1 << true << false << QList<int>{2, 3};
+    QTest::newRow("a range beyond the end") << 2 << "5-6" << 1 << true << false << QList<int>{};
+    QTest::newRow("last page first") << 3 << "" << 1 << true << true << QList<int>{3, 2, 1};
+    QTest::newRow("all of it") << 5 << "2-4" << 2 << true << true << QList<int>{4, 3, 2, 4, 3, 2};
+    QTest::newRow("no copies asked") << 2 << "" << 0 << true << false << QList<int>{1, 2};
+}
+
+void PrintTest::printedPageOrder()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, range);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, reverse);
+    QFETCH(QList<int>, order);
+    QCOMPARE(PrintedPageOrder(pages, QPageRanges::fromString(range), copies, collate, reverse),
+             order);
+}
+
+void PrintTest::aPdfCarriesTheDocumentNameAndTheCopies()
+{
+    m_printer->setCopyCount(2);
+    m_printer->setCollateCopies(false);
+    print(NumberedLines(200), QStringLiteral("study.out"));
+    const QString info = Run("pdfinfo", {m_pdf});
+    QVERIFY2(info.contains(QRegularExpression("Title: +study.out\n")), qPrintable(info));
+
+    // Each page twice in a row, the first copy of the first page with its title.
+    const QList<Page> pages = ReadPages(m_pdf);
+    QCOMPARE(pages.size() % 2, 0);
+    QVERIFY(pages.size() >= 6);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QCOMPARE(pages[p].last().text, QString::number(p / 2 + 1));
+        QCOMPARE(pages[p].first().text == "study.out", p < 2);
+    }
+
+    // Collated: the whole document, then the whole document again.
+    m_printer->setCollateCopies(true);
+    print(NumberedLines(10), QStringLiteral("notes.txt"));
+    const QList<Page> collated = ReadPages(m_pdf);
+    QCOMPARE(collated.size(), 2);
+    QCOMPARE(collated[0].first().text, QStringLiteral("notes.txt"));
+    QCOMPARE(collated[1].first().text, QStringLiteral("notes.txt"));
+    QVERIFY(Run("pdfinfo", {m_pdf}).contains(QRegularExpression("Title: +notes.txt\n")));
+}
+
+void PrintTest::aPageRangePrintsThosePagesForThisPrintoutOnly()
+{
+    m_printer->setPrintRange(QPrinter::PageRange);
+    m_printer->setFromTo(2, 3);
+    print(NumberedLines(200));
+    const QList<Page> pages = ReadPages(m_pdf);
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages[0].last().text, QStringLiteral("2"));
+    QCOMPARE(pages[1].last().text, QStringLiteral("3"));
+    QVERIFY(pages[0].first().text != QStringLiteral("study.out"));
+
+    QCOMPARE(m_printer->printRange(), QPrinter::AllPages);
+    print(NumberedLines(200));
+    QVERIFY(ReadPages(m_pdf).size() > 2);
+}
+
+void PrintTest::lastPageFirst()
+{
+    m_printer->setPageOrder(QPrinter::LastPageFirst);
+    print(NumberedLines(200));
+    const QList<Page> pages = ReadPages(m_pdf);
+    QVERIFY(pages.size() >= 3);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QCOMPARE(pages[p].last().text, QString::number(pages.size() - p));
+    }
+}
+
+void PrintTest::aRangeBeyondTheDocumentSaysSo()
+{
+    m_printer->setPrintRange(QPrinter::PageRange);
+    m_printer->setFromTo(5, 6);
+    ScriptedMessages& messages = m_workbench->freshMessages();
+    m_workbench->dialogs.choose(m_pdf);
+    PrintTextFile(m_workbench->services, NumberedLines(10), QStringLiteral("study.out"),
+                  ViewerFont(), nullptr);
+    QCOMPARE(messages.asked.size(), std::size_t(1));
+    QVERIFY2(messages.asked[0].text.contains(QStringLiteral("nothing was printed")),
+             qPrintable(messages.asked[0].text));
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void PrintTest::printingToAFileAsksWhereAndNeverOverwritesUnasked()
+{
+    const QString proposed = m_outputFolder.filePath(QStringLiteral("study.pdf"));
+    const QString other = m_outputFolder.filePath(QStringLiteral("other.pdf"));
+    test::WriteBytes(proposed, "an older file");
+    test::ScriptedFileDialogs& dialogs = m_workbench->dialogs;
+    ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::No});
+    dialogs.choose(proposed); // exists: No, so the dialog comes again
+    dialogs.choose(other);
+    PrintTextFile(m_workbench->services, NumberedLines(10), QStringLiteral("study.out"),
+                  ViewerFont(), nullptr);
+
+    QCOMPARE(dialogs.requests.size(), 2);
+    QCOMPARE(dialogs.requests[0].title, QStringLiteral("Print to File"));
+    QCOMPARE(dialogs.requests[0].fileName, QDir::toNativeSeparators(proposed));
+    QCOMPARE(dialogs.requests[0].folder, m_outputFolder.path());
+    QCOMPARE(dialogs.requests[0].nameFilters, QStringList{"PDF Files (*.pdf)"});
+    QCOMPARE(messages.asked.size(), std::size_t(1));
+    QCOMPARE(messages.asked[0].title, QStringLiteral("Overwrite Warning"));
+    QCOMPARE(test::ReadBytes(proposed), QByteArray("an older file"));
+    QCOMPARE(ReadPages(other).size(), 1);
+    // The next printout is proposed where this one went.
+    QCOMPARE(m_printer->outputFileName(), other);
+
+    // Yes replaces it; a cancelled dialog prints nothing.
+    messages.answer(PromptAnswer::Yes);
+    dialogs.choose(proposed);
+    PrintTextFile(m_workbench->services, NumberedLines(10), QStringLiteral("study.out"),
+                  ViewerFont(), nullptr);
+    QCOMPARE(ReadPages(proposed).size(), 1);
+    QFile::remove(proposed);
+    PrintTextFile(m_workbench->services, NumberedLines(10), QStringLiteral("study.out"),
+                  ViewerFont(), nullptr);
+    QVERIFY(!QFile::exists(proposed));
+}
+
+void PrintTest::setupOffersCopiesAndAPageRangeThatPrintHonours()
+{
+    bool offered = false;
+    QTimer::singleShot(0, this, [&offered] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(HelpTopicOf(dialog), 21700);
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        auto* collate = dialog->findChild<QCheckBox*>(QStringLiteral("collate"));
+        auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+        QVERIFY(copies && collate && range && from && to);
+        QVERIFY(!collate->isHidden());
+        QVERIFY(range->isEnabled());
+        if (auto* pages = dialog->findChild<QWidget*>(QStringLiteral("pagesLineEdit"))) {
+            QVERIFY(pages->isHidden());
+        }
+        copies->setValue(2);
+        collate->setChecked(true);
+        range->setChecked(true);
+        from->setValue(2);
+        to->setValue(2);
+        offered = true;
+        dialog->accept();
+    });
+    PrinterSetup(m_workbench->services, QStringLiteral("study.out"), nullptr);
+    QVERIFY(offered);
+    QCOMPARE(m_printer->docName(), QStringLiteral("study.out"));
+    QCOMPARE(m_printer->outputFormat(), QPrinter::PdfFormat);
+
+    print(NumberedLines(200));
+    const QList<Page> pages = ReadPages(m_pdf);
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages[0].last().text, QStringLiteral("2"));
+    QCOMPARE(pages[1].last().text, QStringLiteral("2"));
 }
 
 void PrintTest::printerFontIsTakenOnlyWhenOffered_data()
@@ -406,7 +601,6 @@ void PrintTest::printerFontIsTakenOnlyWhenOffered()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     PrintJob job(*m_printer, QStringLiteral("DejaVu Sans Mono"));
-    QVERIFY(job.isActive());
     SetPrinterFont(job, name);
     QCOMPARE(job.fontFamily(), expected);
 }
@@ -423,7 +617,7 @@ void PrintTest::cancelledSetupChangesNothing()
         dialog->reject();
     });
     ScriptedMessages& messages = m_workbench->freshMessages();
-    PrinterSetup(m_workbench->services, nullptr);
+    PrinterSetup(m_workbench->services, QStringLiteral("study.out"), nullptr);
     QVERIFY(offersHelp);
     QVERIFY(messages.asked.empty());
     QCOMPARE(m_printer->outputFormat(), QPrinter::PdfFormat);

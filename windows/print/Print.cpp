@@ -1,14 +1,22 @@
 #include "windows/print/Print.h"
 
+#include "support/AtomicFile.h"
 #include "support/BusyPointer.h"
+#include "support/FileDialogRules.h"
 #include "support/FileUtils.h"
+#include "support/Placement.h"
 #include "windows/common/CoreText.h"
+#include "windows/common/FileDialogs.h"
+#include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/print/PrintJob.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,6 +24,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -56,13 +65,11 @@ bool WriteText(const std::string& path, const QString& text)
     return !out.fail();
 }
 
-void PrintLines(QPrinter& printer, std::istream& in, const QString& title,
-                const QString& fontFamily)
+// Lays the text out as the workbench prints it: the title centred near the
+// top of the first page, a blank line, then every line from the left margin,
+// a page number at the foot of every page that holds something.
+void LayOut(PrintJob& job, std::istream& in, const QString& title, const QString& fontFamily)
 {
-    PrintJob job(printer, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
-    if (!job.isActive()) {
-        return;
-    }
     SetPrinterFont(job, fontFamily);
     const PageMargins margins = MarginsOfPage(job.width(), job.height());
     const double pageBreakLine = margins.bottom - 0.03 * job.height();
@@ -80,7 +87,7 @@ void PrintLines(QPrinter& printer, std::istream& in, const QString& title,
 
     std::string line;
     bool sawCrLf = false;
-    while (job.isActive() && ReadLineAnyEnding(in, line, sawCrLf)) {
+    while (ReadLineAnyEnding(in, line, sawCrLf)) {
         job.setX(margins.left);
         job.printLine(ToQString(line));
         if (job.y() > pageBreakLine) {
@@ -94,6 +101,74 @@ void PrintLines(QPrinter& printer, std::istream& in, const QString& title,
     // which gets no number and is never started.
     if (job.y() > margins.top) {
         PrintPageNumber(job, job.pageNumber(), margins);
+    }
+}
+
+bool PrintsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+// Where a printout to a file goes: asked each time, proposed in the folder
+// of the last one under the document's name, never over another file
+// without asking. Empty when the user cancelled.
+QString AskForPrintFile(WorkbenchServices& services, const QPrinter& printer,
+                        const QString& documentName, QWidget* owner)
+{
+    const QString last = printer.outputFileName();
+    const QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+    QString base = QFileInfo(documentName).completeBaseName();
+    if (base.isEmpty()) {
+        base = QStringLiteral("print");
+    }
+    QString proposed =
+        QDir(folder.isEmpty() ? ToQString(RememberedFolder()) : folder).filePath(base + ".pdf");
+    for (;;) {
+        const QString chosen =
+            ShowSaveDialog(services.fileDialogs, services.ui, Tr("File"), QStringLiteral("pdf"),
+                           QDir::toNativeSeparators(proposed), false, Tr("Print to"),
+                           Tr("PDF Files (*.pdf)|*.pdf"), kDialogPlaceOwner, owner, folder);
+        if (chosen.isEmpty() || !FileExists(FromQString(chosen), services.ui)) {
+            return chosen;
+        }
+        if (ShowMessage(services.ui,
+                        Tr("The file ") + chosen +
+                            Tr(" already exists. Are you sure you want to overwrite it?"),
+                        Tr("Overwrite Warning"), PromptIcon::Question, PromptButtons::YesNo,
+                        PromptAnswer::No) == PromptAnswer::Yes) {
+            return chosen;
+        }
+        proposed = chosen;
+    }
+}
+
+// Prints into a temporary file, then puts it in place in one step, so a
+// failed printout never replaces a good file.
+void PrintToFile(WorkbenchServices& services, QPrinter& printer, PrintJob& job,
+                 const QList<int>& order, const QString& target)
+{
+    const std::string spool = TempFileName("prn");
+    if (spool.empty()) {
+        return;
+    }
+    printer.setOutputFileName(ToQString(spool));
+    const bool printed = job.print(order);
+    printer.setOutputFileName(target);
+    Result saved = Result::Failure(FromQString(Tr("the printer could not write it")));
+    if (printed) {
+        QFile file(ToQString(spool));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            saved = WriteFileAtomically(FromQString(target),
+                                        std::string_view(bytes.constData(), bytes.size()));
+        }
+    }
+    DeleteFileIfExists(spool, services.ui);
+    if (!saved.ok) {
+        ShowMessage(services.ui,
+                    Tr("The printout could not be saved as %1.").arg(target) +
+                        MessageDetails(saved.message),
+                    QString(), PromptIcon::Exclamation);
     }
 }
 
@@ -126,26 +201,98 @@ QPrinter& SystemPrinters::current()
     return *m_printer;
 }
 
-void PrintTextFile(Printers& printers, UserInterface& ui, const QString& text, const QString& title,
-                   const QFont& viewerFont)
+QList<int> PrintedPageOrder(int pageCount, const QPageRanges& selected, int copies, bool collate,
+                            bool reverse)
 {
-    if (!printers.installed()) {
-        SayNoPrinters(ui);
+    QList<int> pages;
+    for (int page = 1; page <= pageCount; ++page) {
+        if (selected.isEmpty() || selected.contains(page)) {
+            pages << page;
+        }
+    }
+    if (reverse) {
+        std::reverse(pages.begin(), pages.end());
+    }
+    QList<int> order;
+    const int times = std::max(1, copies);
+    if (collate) {
+        for (int copy = 0; copy < times; ++copy) {
+            order << pages;
+        }
+    } else {
+        for (const int page : pages) {
+            for (int copy = 0; copy < times; ++copy) {
+                order << page;
+            }
+        }
+    }
+    return order;
+}
+
+void PrintTextFile(WorkbenchServices& services, const QString& text, const QString& title,
+                   const QFont& viewerFont, QWidget* owner)
+{
+    if (!services.printers.installed()) {
+        SayNoPrinters(services.ui);
         return;
     }
+    QPrinter& printer = services.printers.current();
+    QString target;
+    if (PrintsToFile(printer)) {
+        target = AskForPrintFile(services, printer, title, owner);
+        if (target.isEmpty()) {
+            return;
+        }
+    }
+
     const std::string path = TempFileName("tmp");
     if (path.empty()) {
         return;
     }
+    PrintJob job(printer, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+    bool laidOut = false;
     if (WriteText(path, text)) {
         std::ifstream in(path, std::ios::binary);
         if (in) {
             // The family the viewer really shows, which may stand in for the
             // one it asked for.
-            PrintLines(printers.current(), in, title, QFontInfo(viewerFont).family());
+            LayOut(job, in, title, QFontInfo(viewerFont).family());
+            laidOut = true;
         }
     }
-    DeleteFileIfExists(path, ui);
+    DeleteFileIfExists(path, services.ui);
+    if (!laidOut) {
+        return;
+    }
+
+    // What Print Setup asked for: a page range (for this printout only, as a
+    // print dialog's would be), copies where the printer does not make them
+    // itself, collation and order.
+    const QPageRanges range =
+        printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    const QList<int> order = PrintedPageOrder(
+        job.pageCount(), range, printer.supportsMultipleCopies() ? 1 : printer.copyCount(),
+        printer.collateCopies(), printer.pageOrder() == QPrinter::LastPageFirst);
+    if (order.isEmpty()) {
+        ShowMessage(services.ui,
+                    Tr("The pages chosen in Print Setup (%1) are not among the %2 page(s) of %3; "
+                       "nothing was printed.")
+                        .arg(range.toString())
+                        .arg(job.pageCount())
+                        .arg(title),
+                    QString(), PromptIcon::Exclamation);
+        return;
+    }
+
+    // Print queues and PDF documents carry the viewer's caption as their name.
+    printer.setDocName(title);
+    if (target.isEmpty()) {
+        job.print(order);
+    } else {
+        PrintToFile(services, printer, job, order, target);
+    }
 }
 
 void PrintPageNumber(PrintJob& job, int pageNumber, const PageMargins& margins)
@@ -165,18 +312,39 @@ void SetPrinterFont(PrintJob& job, const QString& name)
     }
 }
 
-void PrinterSetup(WorkbenchServices& services, QWidget* parent)
+void PrinterSetup(WorkbenchServices& services, const QString& documentName, QWidget* parent)
 {
     if (!services.printers.installed()) {
         SayNoPrinters(services.ui);
         return;
     }
+    QPrinter& printer = services.printers.current();
+    // Named after the document, which the dialog proposes as the file name.
+    printer.setDocName(documentName);
+    // Opening the dialog turns the printer back to the first real one; keep
+    // a chosen printing to a file chosen, so the dialog shows it.
+    const bool toFile = PrintsToFile(printer);
+    const QString file = printer.outputFileName();
+
     // The dialog writes the user's choice into the program's printer only
     // when it is accepted.
-    QPrintDialog dialog(&services.printers.current(), parent);
+    QPrintDialog dialog(&printer, parent);
+    if (toFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
     dialog.setWindowTitle(Tr("Print Setup"));
+    SetHelpTopic(&dialog, kPrintSetupHelpTopic);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
-                      QAbstractPrintDialog::PrintCollateCopies);
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintPageRange);
+    // A list of pages ("1-3,5") would be filtered by the print server as well
+    // as here; the range from one page to another is all that is offered.
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
+        if (auto* pages = dialog.findChild<QWidget*>(QLatin1String(name))) {
+            pages->hide();
+        }
+    }
     // Where the dialog is drawn by Qt rather than by the system, it gets a Help
     // button, and its Print button, which here only confirms the choice,
     // reads OK.

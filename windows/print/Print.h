@@ -3,6 +3,8 @@
 #include "support/UserInterface.h"
 #include "windows/common/WorkbenchServices.h"
 
+#include <QList>
+#include <QPageRanges>
 #include <QString>
 #include <memory>
 
@@ -59,15 +61,32 @@ struct PageMargins
     double right = 0;
 };
 
-// Prints a viewer's text on the current printer of `printers`: the title centred
-// on the first page, then the lines in 8 point type from the left margin,
-// unwrapped, with the page number at the foot of every page. The type is the
-// viewer's font family when the system offers it, else a fixed-pitch one.
-// Without an installed printer it says so through `ui` and prints nothing. A
-// failure while printing ends the document with what was already sent,
-// without a message.
-void PrintTextFile(Printers& printers, UserInterface& ui, const QString& text, const QString& title,
-                   const QFont& viewerFont);
+// Prints a viewer's text on the current printer of `services`: the title
+// centred on the first page, then the lines in 8 point type from the left
+// margin, unwrapped, with the page number at the foot of every page. The type
+// is the viewer's font family when the system offers it, else a fixed-pitch
+// one. The print job (and a PDF document) is named `title`.
+//
+// What Print Setup chose is honoured: the pages from one number to another
+// (for this printout only), the copies where the printer does not make them
+// itself (a PDF file), collation and reverse order. A printer that prints to
+// a file asks where, in a save dialog over `owner`, proposing the title's
+// name in the folder of the last printout, and asks before replacing a file;
+// the file is replaced only once the printout is complete, and a file that
+// cannot be written is reported.
+//
+// Without an installed printer it says so and prints nothing. A failure of a
+// real printer ends the document with what was already sent, without a
+// message.
+void PrintTextFile(WorkbenchServices& services, const QString& text, const QString& title,
+                   const QFont& viewerFont, QWidget* owner);
+
+// The pages a printout sends, in order: those of `selected` (every page when
+// it is empty) among 1 to `pageCount`, the last first when `reverse`, and
+// `copies` times over: the whole document copy after copy when `collate`,
+// otherwise each page `copies` times in a row.
+QList<int> PrintedPageOrder(int pageCount, const QPageRanges& selected, int copies, bool collate,
+                            bool reverse);
 
 // Prints the page number in 10 point type centred at the foot of the page.
 void PrintPageNumber(PrintJob& job, int pageNumber, const PageMargins& margins);
@@ -76,9 +95,11 @@ void PrintPageNumber(PrintJob& job, int pageNumber, const PageMargins& margins);
 // font when the system offers it; otherwise the font stays.
 void SetPrinterFont(PrintJob& job, const QString& name);
 
-// Lets the user choose the current printer and its settings; they are kept
-// for the program's later prints. Cancelling changes nothing. Its Help button
-// opens the help window.
-void PrinterSetup(WorkbenchServices& services, QWidget* parent);
+// Lets the user choose the current printer and its settings (paper, copies,
+// a page range for the next printout, printing to a PDF file); they are kept
+// for the program's later prints, and printing to a file stays chosen when
+// the dialog opens again. `documentName` is the document it is opened for.
+// Cancelling changes nothing. Its Help button and F1 open the help window.
+void PrinterSetup(WorkbenchServices& services, const QString& documentName, QWidget* parent);
 
 } // namespace brevol

@@ -1,6 +1,6 @@
 #include "windows/print/PrintJob.h"
 
-#include <QPointF>
+#include <QPainter>
 #include <QPrinter>
 
 namespace brevol {
@@ -10,8 +10,9 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 constexpr int kTwipsPerPoint = 20;
 
-// The painter's units are twips, so a font's pixel size is its size in twips;
-// the scaling to the printer's dots then gives it its true size in points.
+// Text is drawn with the painter's units in twips, so a font's pixel size is
+// its size in twips; the scaling to the printer's dots then gives it its true
+// size in points.
 QFont FontOfFamily(const QString& family)
 {
     QFont font(family);
@@ -24,21 +25,8 @@ QFont FontOfFamily(const QString& family)
 PrintJob::PrintJob(QPrinter& printer, const QString& fontFamily)
     : m_printer(printer), m_font(FontOfFamily(fontFamily)), m_metrics(m_font, &printer)
 {
-    if (!m_painter.begin(&m_printer)) {
-        return;
-    }
-    const double dotsX = m_printer.logicalDpiX();
-    const double dotsY = m_printer.logicalDpiY();
-    m_width = m_printer.width() * kTwipsPerInch / dotsX;
-    m_height = m_printer.height() * kTwipsPerInch / dotsY;
-    m_painter.scale(dotsX / kTwipsPerInch, dotsY / kTwipsPerInch);
-    m_painter.setPen(Qt::black);
-    m_painter.setFont(m_font);
-}
-
-PrintJob::~PrintJob()
-{
-    end();
+    m_width = m_printer.width() * kTwipsPerInch / m_printer.logicalDpiX();
+    m_height = m_printer.height() * kTwipsPerInch / m_printer.logicalDpiY();
 }
 
 void PrintJob::setFontFamily(const QString& family)
@@ -68,9 +56,6 @@ void PrintJob::setUnderline(bool underline)
 void PrintJob::fontChanged()
 {
     m_metrics = QFontMetricsF(m_font, &m_printer);
-    if (isActive()) {
-        m_painter.setFont(m_font);
-    }
 }
 
 double PrintJob::textWidth(const QString& text) const
@@ -85,35 +70,44 @@ double PrintJob::textHeight() const
 
 void PrintJob::printLine(const QString& text)
 {
-    if (!isActive()) {
-        return;
+    if (m_pages.size() < static_cast<std::size_t>(m_pageNumber)) {
+        m_pages.resize(static_cast<std::size_t>(m_pageNumber));
     }
-    if (!m_pageStarted) {
-        if (!m_printer.newPage()) {
-            end();
-            return;
-        }
-        m_pageStarted = true;
-    }
-    m_painter.drawText(QPointF(m_x, m_y + m_metrics.ascent()), text);
+    m_pages[static_cast<std::size_t>(m_pageNumber - 1)].push_back(
+        {QPointF(m_x, m_y + m_metrics.ascent()), m_font, text});
     m_y += textHeight();
     m_x = 0;
 }
 
 void PrintJob::newPage()
 {
-    if (!isActive()) {
-        return;
-    }
     ++m_pageNumber;
-    m_pageStarted = false;
 }
 
-void PrintJob::end()
+bool PrintJob::print(const QList<int>& order)
 {
-    if (isActive()) {
-        m_painter.end();
+    QPainter painter;
+    if (!painter.begin(&m_printer)) {
+        return false;
     }
+    painter.scale(m_printer.logicalDpiX() / kTwipsPerInch, m_printer.logicalDpiY() / kTwipsPerInch);
+    painter.setPen(Qt::black);
+    bool first = true;
+    for (const int page : order) {
+        if (page < 1 || page > pageCount()) {
+            continue;
+        }
+        if (!first && !m_printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        first = false;
+        for (const Text& text : m_pages[static_cast<std::size_t>(page - 1)]) {
+            painter.setFont(text.font);
+            painter.drawText(text.baseline, text.text);
+        }
+    }
+    return painter.end();
 }
 
 } // namespace brevol

@@ -2,31 +2,31 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPainter>
+#include <QList>
+#include <QPointF>
 #include <QString>
+#include <vector>
 
 class QPrinter;
 
 namespace brevol {
 
-// One document on a printer, written line by line like a typewriter: a pen
+// One document for a printer, written line by line like a typewriter: a pen
 // position and a current font, everything measured in twips (1440 per inch)
-// from the top left corner of the printable area. The text is black.
+// from the top left corner of the printable area, in the printer's own
+// measure of the fonts. The pages are laid out first and sent afterwards, in
+// any order and as often as asked (page range, copies, reverse order). The
+// text is black.
 //
-// A new page is only started once something is printed on it, so a document
-// that ends right after a page break has no empty last page. When the printer
-// fails the document ends with what was already sent and the job turns
-// inactive; later calls do nothing.
+// A page exists only once something is written on it, so a document that
+// ends right after a page break has no empty last page.
 class PrintJob
 {
 public:
     // Starts the document in the given font family at 8 points.
     PrintJob(QPrinter& printer, const QString& fontFamily);
-    ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
-
-    bool isActive() const { return m_painter.isActive(); }
 
     // The printable area.
     double width() const { return m_width; }
@@ -47,7 +47,7 @@ public:
     void setX(double x) { m_x = x; }
     void setY(double y) { m_y = y; }
 
-    // Prints the text with its top at the pen and moves the pen to the left
+    // Writes the text with its top at the pen and moves the pen to the left
     // edge of the next line. Text past the right edge is not wrapped.
     void printLine(const QString& text);
 
@@ -56,14 +56,25 @@ public:
     // Moves to a new page; the pen position is left to the caller.
     void newPage();
 
-    // Ends the document; the destructor does it when this was not called.
-    void end();
+    // Pages written so far.
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+
+    // Sends the pages numbered in `order` (from 1; repeats allowed) to the
+    // printer as one document. False when the printer did not start it or
+    // failed on the way; what was sent before a failure is printed.
+    bool print(const QList<int>& order);
 
 private:
+    struct Text
+    {
+        QPointF baseline;
+        QFont font;
+        QString text;
+    };
+
     void fontChanged();
 
     QPrinter& m_printer;
-    QPainter m_painter;
     QFont m_font;
     QFontMetricsF m_metrics;
     double m_width = 0;
@@ -71,7 +82,7 @@ private:
     double m_x = 0;
     double m_y = 0;
     int m_pageNumber = 1;
-    bool m_pageStarted = true;
+    std::vector<std::vector<Text>> m_pages;
 };
 
 } // namespace brevol

@@ -353,12 +353,12 @@ void frmTextFileViewer::closeEvent(QCloseEvent* event)
 
 void frmTextFileViewer::print()
 {
-    PrintTextFile(m_services.printers, m_services.ui, text(), windowTitle(), m_rtxText->font());
+    PrintTextFile(m_services, text(), windowTitle(), m_rtxText->font(), this);
 }
 
 void frmTextFileViewer::printSetup()
 {
-    PrinterSetup(m_services, this);
+    PrinterSetup(m_services, windowTitle(), this);
 }
 
 void frmTextFileViewer::resizeEvent(QResizeEvent* event)
