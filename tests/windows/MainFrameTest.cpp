@@ -334,14 +334,20 @@ private slots:
 
     void clickingTheSplashAwayLeavesTheKeyboardWithTheFrame()
     {
+        // As at start-up: the splash, then the frame under it, the splash on top.
         auto* splash = new frmSplash;
         splash->show();
         m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         splash->raise();
-        splash->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(splash));
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::qWait(50);
 
+        // A window manager gives a clicked window the keyboard, if it takes
+        // it; the splash must not, or the frame is left deaf when it goes.
+        splash->activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_frame.data()));
         QTest::mouseClick(splash->findChild<QLabel*>(QStringLiteral("imgBall")), Qt::LeftButton);
         QTRY_VERIFY(!frmSplash::instance());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_frame.data()));

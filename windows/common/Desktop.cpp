@@ -58,9 +58,8 @@ bool HasFallbackBrowser()
     if (!qEnvironmentVariableIsEmpty("BROWSER")) {
         return true;
     }
-    for (const char* browser :
-         {"x-www-browser", "www-browser", "sensible-browser", "firefox", "firefox-esr", "chromium",
-          "google-chrome", "epiphany", "konqueror"}) {
+    for (const char* browser : {"x-www-browser", "www-browser", "firefox", "firefox-esr",
+                                "chromium", "google-chrome", "epiphany", "konqueror"}) {
         if (OnPath(browser)) {
             return true;
         }

@@ -13,7 +13,6 @@
 #include "windows/common/SecondInstance.h"
 #include "windows/frame/MdiChild.h"
 #include "windows/frame/frmData.h"
-#include "windows/frame/frmSplash.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
@@ -76,15 +75,6 @@ frmBrevol::frmBrevol(WorkbenchServices& services, QWidget* parent)
     createMenus();
     updateMenus();
     readSettings();
-
-    // A click on the splash gives it the keyboard; when it goes, the frame
-    // must take the keyboard back, or it looks active and ignores keys.
-    if (frmSplash* splash = frmSplash::instance()) {
-        connect(splash, &frmSplash::closed, this, [this] {
-            raise();
-            activateWindow();
-        });
-    }
 }
 
 frmBrevol::~frmBrevol()

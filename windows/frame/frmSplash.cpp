@@ -61,7 +61,9 @@ QPixmap SplashBallFrame(int frame, int size)
         const double angle = phase + k * M_PI / 3.0;
         const double halfWidth = radius * std::cos(angle);
         const bool front = std::sin(angle) >= 0;
-        if (small && !front) {
+        // Small, the hidden meridians and one running along the rim would
+        // only blur the ball.
+        if (small && (!front || std::abs(halfWidth) > 0.75 * radius)) {
             continue;
         }
         painter.setPen(QPen(QColor(255, 255, 255, front ? 200 : 70), front ? line : 0.6 * line));
@@ -80,11 +82,15 @@ QPixmap SplashBallFrame(int frame, int size)
 }
 
 frmSplash::frmSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus)
 {
     g_splash = this;
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The keyboard stays with the main frame: a splash that took it on a
+    // click would leave the frame looking active but deaf when it goes.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette look = palette();
@@ -193,7 +199,6 @@ void frmSplash::closeEvent(QCloseEvent* event)
         g_splash = nullptr;
     }
     QWidget::closeEvent(event);
-    emit closed();
 }
 
 void frmSplash::restorePointer()

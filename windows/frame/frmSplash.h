@@ -25,11 +25,6 @@ public:
 
     int frameCounter() const { return m_frameCounter; }
 
-signals:
-    // The splash has gone: the window under it should take the keyboard,
-    // which the window system gave to the splash when it was clicked.
-    void closed();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
