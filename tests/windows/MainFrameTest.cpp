@@ -397,6 +397,15 @@ private slots:
         QVERIFY(offset.left > 1500 && offset.top > 900);
         QCOMPARE(offset.left - 1500, offset.top - 900);
         QCOMPARE(offset.width, 7500);
+        delete m_frame.data();
+
+        // In the bottom right corner of the 800 x 800 screen: up and left instead.
+        WriteSetting("Main", "Position", "4400,5900,7500,6000", "");
+        m_frame = new frmBrevol(m_workbench->services);
+        const WindowRect corner = m_frame->normalRect();
+        m_frame->offsetAsInstance(1);
+        QVERIFY(m_frame->normalRect().left < corner.left);
+        QVERIFY(m_frame->normalRect().top < corner.top);
     }
 
     void instancesTakeTheLowestFreeNumber()

@@ -354,10 +354,19 @@ void frmBrevol::offsetAsInstance(int instance)
         return;
     }
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 6;
-    WindowRect rect = FormRectTwips(this);
-    rect.left += instance * step * TwipsPerPixelX();
-    rect.top += instance * step * TwipsPerPixelY();
-    SetFormRectTwips(this, KeepWithinReach(this, rect));
+    const WindowRect from = FormRectTwips(this);
+    // Down and to the right; from a corner where that does not fit, up and
+    // to the left.
+    for (const int direction : {1, -1}) {
+        WindowRect rect = from;
+        rect.left += direction * instance * step * TwipsPerPixelX();
+        rect.top += direction * instance * step * TwipsPerPixelY();
+        rect = KeepWithinReach(this, rect);
+        if (rect.left != from.left || rect.top != from.top) {
+            SetFormRectTwips(this, rect);
+            return;
+        }
+    }
 }
 
 bool frmBrevol::closeAllChildren()

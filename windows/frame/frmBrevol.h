@@ -53,8 +53,9 @@ public:
     WindowRect normalRect() const;
 
     // Moves a frame that opened in the normal state `instance` title-bar
-    // heights right and down, so that another running workbench (number
-    // `instance`, counting from 0) does not hide under it or it under that one.
+    // heights right and down (up and left where that does not fit), so that
+    // another running workbench (number `instance`, counting from 0) does not
+    // hide under it or it under that one.
     void offsetAsInstance(int instance);
 
     // Asks every child whether it may close (MdiChild::readyToClose) and
