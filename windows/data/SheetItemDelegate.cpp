@@ -107,6 +107,10 @@ void SheetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         opt.state &= ~QStyle::State_Selected;
     }
     opt.state &= ~QStyle::State_HasFocus;
+    if (active) {
+        // The table view has shaded the cell as selected already.
+        painter->fillRect(opt.rect, opt.palette.brush(QPalette::Base));
+    }
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
