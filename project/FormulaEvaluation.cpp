@@ -224,9 +224,17 @@ private:
         }
     }
 
+    // Short names keep the expression within muparser's limit of 20,000
+    // characters for any formula of at most 8192.
     std::string variable(double value)
     {
-        std::string name = "_v" + std::to_string(m_variables.size());
+        std::string name = "_";
+        for (std::size_t n = m_variables.size();; n /= 36) {
+            name += "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+            if (n < 36) {
+                break;
+            }
+        }
         m_variables.emplace_back(name, value);
         return name;
     }
@@ -416,13 +424,13 @@ private:
 
     std::string numberText(const FormulaToken& token)
     {
-        // Read here rather than by muparser, so that numbers follow the
-        // sheet's own rules whatever the locale.
-        const auto value = ParseNumber(m_formula.substr(token.begin, token.end - token.begin));
-        if (!value) {
+        // Checked against the sheet's own number rules; muparser then reads
+        // the same text with "." as the decimal point whatever the locale.
+        const std::string_view text = m_formula.substr(token.begin, token.end - token.begin);
+        if (!ParseNumber(text)) {
             fail(kFormulaNumError); // beyond the range of a double
         }
-        return variable(value.value_or(0.0));
+        return std::string(text);
     }
 
     const Sheet& m_sheet;
@@ -478,9 +486,19 @@ std::string FormulaValueText(double value)
 
 std::string EvaluateFormula(const Sheet& sheet, std::string_view formula)
 {
+    if (formula.size() > kMaxFormulaLength) {
+        return std::string(kFormulaSyntaxError);
+    }
     const std::vector<FormulaToken> tokens = TokenizeFormula(formula);
     if (tokens.empty()) {
         return std::string(kFormulaSyntaxError);
+    }
+    int depth = 0;
+    for (const FormulaToken& token : tokens) {
+        depth += token.kind == Kind::Open ? 1 : token.kind == Kind::Close ? -1 : 0;
+        if (depth > kMaxFormulaNesting) {
+            return std::string(kFormulaSyntaxError);
+        }
     }
     Translator translator(sheet, formula, tokens);
     const std::string expression = translator.translate();

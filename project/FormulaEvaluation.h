@@ -25,9 +25,14 @@ class Sheet;
 //
 // Evaluation never fails: unreadable text gives "#ERR!", an unknown name
 // "#NAME?", division by zero "#DIV/0!", a result that is not a finite number
-// "#NUM!". Ranges are read cell by cell (a SUM over a million rows reads a
-// million cells).
+// "#NUM!". Formulas longer than 8192 characters or nested more than 64
+// parentheses deep are not read ("#ERR!"), so that any text evaluates in
+// bounded time and stack. Ranges are read cell by cell (a SUM over a million
+// rows reads a million cells).
 std::string EvaluateFormula(const Sheet& sheet, std::string_view formula);
+
+inline constexpr std::size_t kMaxFormulaLength = 8192;
+inline constexpr int kMaxFormulaNesting = 64;
 
 // The text a formula cell shows for a number: 15 significant digits, the
 // shortest form, exponent only for very large or small magnitudes.

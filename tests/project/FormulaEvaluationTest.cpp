@@ -76,6 +76,24 @@ TEST(EvaluateFormula, GivesValuesAndMarks)
     }
 }
 
+TEST(EvaluateFormula, RefusesTextsTooLongOrTooDeep)
+{
+    const Sheet sheet = SmallSheet();
+    std::string nested = "=";
+    for (int i = 0; i < 64; ++i) {
+        nested += "ABS(";
+    }
+    nested += "-1" + std::string(64, ')');
+    EXPECT_EQ(EvaluateFormula(sheet, nested), "1");
+    EXPECT_EQ(EvaluateFormula(sheet, "=(" + nested.substr(1) + ")"), "#ERR!");
+    std::string sum = "=0";
+    while (sum.size() <= kMaxFormulaLength) {
+        sum += "+1";
+    }
+    EXPECT_EQ(EvaluateFormula(sheet, sum), "#ERR!");
+    EXPECT_EQ(EvaluateFormula(sheet, sum.substr(0, kMaxFormulaLength)), "4095");
+}
+
 TEST(FormulaValueText, HasFifteenSignificantDigitsAtMost)
 {
     EXPECT_EQ(FormulaValueText(-0.0), "0");

@@ -49,6 +49,11 @@ public:
     QWidget* titleArea() const { return m_titleArea; }
     QWidget* settingsArea() const { return m_settingsArea; }
 
+    // Ends whatever edit is open - a cell's, the type list's, the label
+    // editor's - keeping what was entered; the commands that read the whole
+    // project (check, save, run) call it first.
+    void finishEditing();
+
     // The data window of the main frame, if one is open.
     static frmData* find();
 
@@ -63,7 +68,6 @@ private:
     void openTypeList(int column);
     void openLabelEditor(int column);
     QPoint headerEditorPosition(int column, int headerRow, int editorWidth) const;
-    void finishEditing();
 
     void insertColumns();
     void insertRows();
