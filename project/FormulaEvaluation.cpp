@@ -506,8 +506,14 @@ std::string EvaluateFormula(const Sheet& sheet, std::string_view formula)
         return failure->mark;
     }
     try {
-        mu::Parser parser;
-        DefineParser(parser);
+        // Defining the operators and functions costs more than most
+        // formulas; one parser per thread keeps them and gets fresh variables.
+        thread_local mu::Parser parser = [] {
+            mu::Parser defined;
+            DefineParser(defined);
+            return defined;
+        }();
+        parser.ClearVar();
         for (auto& [name, value] : translator.variables()) {
             parser.DefineVar(name, &value);
         }

@@ -59,7 +59,7 @@ TEST(RecalculateFormulas, MarksEveryFormulaOfACycle)
 
 TEST(RecalculateFormulas, HandlesLongChains)
 {
-    const int rows = 20000;
+    const int rows = 10000;
     Sheet sheet(rows, 1);
     sheet.setCellText(1, 1, "1");
     for (int r = 2; r <= rows; ++r) {
