@@ -1,7 +1,9 @@
 #include "project/ProjectFile.h"
 
+#include "project/FormulaText.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
+#include "project/SheetFormulas.h"
 #include "support/AtomicFile.h"
 
 #include <algorithm>
@@ -173,6 +175,13 @@ public:
             return true;
         case Where::Row:
             return cell(bytes);
+        case Where::Formula:
+            if (m_formulaPart != 2 || !IsFormulaText(bytes)) {
+                return fail("a formula is not [row, column, \"=...\"]");
+            }
+            m_formulas.back().text = std::move(bytes);
+            ++m_formulaPart;
+            return true;
         default:
             return fail("unexpected text");
         }
@@ -270,7 +279,16 @@ public:
                 m_stack.push_back(Where::Rows);
                 return true;
             }
+            if (m_key == "formulas") {
+                m_stack.push_back(Where::Formulas);
+                return true;
+            }
             return skipOrWrongType();
+        case Where::Formulas:
+            m_formulas.emplace_back();
+            m_formulaPart = 0;
+            m_stack.push_back(Where::Formula);
+            return true;
         case Where::Rows:
             // Counts read before the rows stop a damaged file early, before
             // it makes the sheet grow beyond what the file announces.
@@ -298,7 +316,11 @@ public:
             --m_skipDepth;
             return true;
         }
-        if (where() == Where::Columns || where() == Where::Rows || where() == Where::Row) {
+        if (where() == Where::Formula && m_formulaPart != 3) {
+            return fail("a formula is not [row, column, \"=...\"]");
+        }
+        if (where() == Where::Columns || where() == Where::Rows || where() == Where::Row ||
+            where() == Where::Formulas || where() == Where::Formula) {
             m_stack.pop_back();
             return true;
         }
@@ -337,6 +359,18 @@ public:
         for (int c = 1; c <= m_sheet.columnCount(); ++c) {
             m_sheet.column(c) = m_columns[c - 1].spec;
         }
+        for (const Sheet::CellFormula& formula : m_formulas) {
+            if (formula.row > m_sheet.rowCount() || formula.column > m_sheet.columnCount()) {
+                return fail("a formula lies outside the sheet");
+            }
+            if (m_sheet.hasFormula(formula.row, formula.column)) {
+                return fail("a cell has two formulas");
+            }
+            m_sheet.setFormula(formula.row, formula.column, formula.text);
+        }
+        // The rows hold the values as they were saved; computing them again
+        // keeps a file edited by hand consistent.
+        RecalculateAllFormulas(m_sheet);
 
         Project loaded;
         loaded.sheet = std::move(m_sheet);
@@ -382,6 +416,8 @@ private:
         Column,
         Rows,
         Row,
+        Formulas,
+        Formula,
         Done
     };
 
@@ -390,7 +426,7 @@ private:
     static bool known(const std::string& key)
     {
         return key == "fileType" || key == "rowCount" || key == "columnCount" ||
-               key == "rowHeader" || key == "columns" || key == "rows";
+               key == "rowHeader" || key == "columns" || key == "rows" || key == "formulas";
     }
 
     bool fail(std::string message)
@@ -450,6 +486,15 @@ private:
             (m_key == "rowCount" ? m_rowCount : m_columnCount) = static_cast<long long>(value);
             return true;
         }
+        if (where() == Where::Formula && m_formulaPart < 2) {
+            if (value < 1 || value > static_cast<unsigned long long>(INT_MAX)) {
+                return fail("a formula lies outside the sheet");
+            }
+            Sheet::CellFormula& formula = m_formulas.back();
+            (m_formulaPart == 0 ? formula.row : formula.column) = static_cast<int>(value);
+            ++m_formulaPart;
+            return true;
+        }
         return scalar("number");
     }
 
@@ -484,6 +529,8 @@ private:
     Sheet m_sheet;
     int m_rowsRead = 0;
     int m_cellsInRow = 0;
+    std::vector<Sheet::CellFormula> m_formulas;
+    int m_formulaPart = 0; // the next element of a formula: row, column, text
 };
 
 Result ReadWholeFile(const std::string& path, std::string& bytes)
@@ -579,6 +626,24 @@ std::string SerializeProject(Project& project)
         out += "]";
     }
     out += sheet.rowCount() > 0 ? std::string(kNewline) + "  ]" : "]";
+    // Only a sheet with formulas has this member, so older readers, which
+    // skip it, see the values the formulas gave.
+    const std::vector<Sheet::CellFormula> formulas = sheet.formulas();
+    if (!formulas.empty()) {
+        out += ",";
+        out += kNewline;
+        out += "  \"formulas\": [";
+        for (std::size_t i = 0; i < formulas.size(); ++i) {
+            out += i == 0 ? "" : ",";
+            out += kNewline;
+            out += "    [" + std::to_string(formulas[i].row) + ", " +
+                   std::to_string(formulas[i].column) + ", ";
+            AppendJsonString(out, formulas[i].text);
+            out += "]";
+        }
+        out += kNewline;
+        out += "  ]";
+    }
     out += kNewline;
     out += "}";
     out += kNewline;

@@ -18,6 +18,22 @@ std::size_t StringHeapBytes(const std::string& text)
     return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
 }
 
+// Moves the formulas of rows `from` and below by `delta` rows.
+void ShiftFormulas(std::map<int, std::string>& formulas, int from, int delta)
+{
+    if (delta == 0) {
+        return;
+    }
+    std::vector<std::map<int, std::string>::node_type> moved;
+    for (auto it = formulas.lower_bound(from); it != formulas.end();) {
+        moved.push_back(formulas.extract(it++));
+    }
+    for (auto& node : moved) {
+        node.key() += delta;
+        formulas.insert(std::move(node));
+    }
+}
+
 } // namespace
 
 Sheet::Sheet(int rowCount, int columnCount)
@@ -44,6 +60,8 @@ void Sheet::setRowCount(int rowCount)
                 column.texts.release(*it);
             }
             column.cells.resize(rowCount);
+            column.formulas.erase(column.formulas.upper_bound(rowCount), column.formulas.end());
+            column.textRows.truncate(rowCount + 1);
         } else {
             ReserveRows(column, rowCount);
             column.cells.resize(rowCount, TextArena::kBlank);
@@ -82,6 +100,21 @@ void Sheet::setCellText(int row, int column, std::string_view text)
         return;
     }
     Column& col = m_columns[column - 1];
+    if (!col.formulas.empty()) {
+        col.formulas.erase(row);
+    }
+    storeText(col, row, text);
+}
+
+void Sheet::setFormulaValue(int row, int column, std::string_view value)
+{
+    if (hasFormula(row, column)) {
+        storeText(m_columns[column - 1], row, value);
+    }
+}
+
+void Sheet::storeText(Column& col, int row, std::string_view text)
+{
     TextArena::Handle& handle = col.cells[row - 1];
     // The text may be a view into this very column, which add() can move.
     const std::string copy(text);
@@ -105,10 +138,55 @@ void Sheet::clearBlock(int row1, int column1, int row2, int column2)
             col.texts.release(col.cells[r - 1]);
             col.cells[r - 1] = TextArena::kBlank;
         }
+        col.formulas.erase(col.formulas.lower_bound(row1), col.formulas.upper_bound(row2));
         if (col.texts.wantsCompaction()) {
             CompactColumn(col);
         }
     }
+}
+
+std::string_view Sheet::formula(int row, int column) const
+{
+    if (!contains(row, column)) {
+        return {};
+    }
+    const auto& formulas = m_columns[column - 1].formulas;
+    const auto it = formulas.find(row);
+    return it == formulas.end() ? std::string_view() : std::string_view(it->second);
+}
+
+void Sheet::setFormula(int row, int column, std::string_view formula)
+{
+    if (!contains(row, column)) {
+        return;
+    }
+    auto& formulas = m_columns[column - 1].formulas;
+    if (formula.empty()) {
+        formulas.erase(row);
+    } else {
+        formulas[row] = std::string(formula);
+    }
+}
+
+std::vector<Sheet::CellFormula> Sheet::formulas() const
+{
+    std::vector<CellFormula> all;
+    all.reserve(formulaCount());
+    for (int c = 1; c <= columnCount(); ++c) {
+        for (const auto& [row, text] : m_columns[c - 1].formulas) {
+            all.push_back(CellFormula{row, c, text});
+        }
+    }
+    return all;
+}
+
+std::size_t Sheet::formulaCount() const
+{
+    std::size_t count = 0;
+    for (const Column& column : m_columns) {
+        count += column.formulas.size();
+    }
+    return count;
 }
 
 ColumnSpec& Sheet::column(int column)
@@ -128,6 +206,14 @@ CellKind Sheet::cellKind(int column) const
     return column >= 1 && column <= columnCount() ? m_columns[column - 1].kind : CellKind::Text;
 }
 
+CellKind Sheet::cellKind(int row, int column) const
+{
+    if (cellKind(column) == CellKind::Text || m_columns[column - 1].textRows.contains(row)) {
+        return CellKind::Text;
+    }
+    return CellKind::Number;
+}
+
 int Sheet::numberDecimals(int column) const
 {
     return column >= 1 && column <= columnCount() ? m_columns[column - 1].decimals : 0;
@@ -141,11 +227,45 @@ void Sheet::setCellKind(int column, CellKind kind, int decimals)
     Column& col = m_columns[column - 1];
     col.kind = kind;
     col.decimals = kind == CellKind::Number ? std::max(decimals, 0) : 0;
+    col.textRows = RowSpans();
+}
+
+void Sheet::formatBlockAsText(int row1, int column1, int row2, int column2)
+{
+    row1 = std::max(row1, 1);
+    row2 = std::min(row2, m_rowCount);
+    for (int c = std::max(column1, 1); c <= std::min(column2, columnCount()); ++c) {
+        Column& col = m_columns[c - 1];
+        // A text column's cells are text cells already.
+        if (col.kind == CellKind::Number) {
+            col.textRows.add(row1, row2);
+        }
+    }
+}
+
+Sheet::ColumnFormat Sheet::columnFormat(int column) const
+{
+    if (column < 1 || column > columnCount()) {
+        return {};
+    }
+    const Column& col = m_columns[column - 1];
+    return ColumnFormat{col.kind, col.decimals, col.textRows};
+}
+
+void Sheet::setColumnFormat(int column, ColumnFormat format)
+{
+    if (column < 1 || column > columnCount()) {
+        return;
+    }
+    Column& col = m_columns[column - 1];
+    col.kind = format.kind;
+    col.decimals = format.decimals;
+    col.textRows = std::move(format.textRows);
 }
 
 std::optional<double> Sheet::cellValue(int row, int column) const
 {
-    if (cellKind(column) != CellKind::Number) {
+    if (cellKind(row, column) != CellKind::Number) {
         return std::nullopt;
     }
     const auto value = ParseNumber(cellText(row, column));
@@ -164,9 +284,10 @@ std::string Sheet::displayText(int row, int column) const
     return std::string(text);
 }
 
-bool Sheet::acceptsEntry(int column, std::string_view text) const
+bool Sheet::acceptsEntry(int row, int column, std::string_view text) const
 {
-    if (cellKind(column) == CellKind::Text || TrimSpaces(text).empty()) {
+    if (cellKind(row, column) == CellKind::Text || TrimSpaces(text).empty() ||
+        text.front() == '=') {
         return true;
     }
     const auto value = ParseNumber(text);
@@ -184,6 +305,8 @@ void Sheet::insertRows(int before, int count)
     for (Column& column : m_columns) {
         ReserveRows(column, static_cast<std::size_t>(m_rowCount) + count);
         column.cells.insert(column.cells.begin() + (before - 1), count, TextArena::kBlank);
+        column.textRows.insertRows(before, count);
+        ShiftFormulas(column.formulas, before, count);
     }
     m_rowCount += count;
 }
@@ -200,6 +323,10 @@ void Sheet::deleteRows(int first, int count)
             column.texts.release(*it);
         }
         column.cells.erase(begin, begin + count);
+        column.textRows.deleteRows(first, count);
+        column.formulas.erase(column.formulas.lower_bound(first),
+                              column.formulas.lower_bound(first + count));
+        ShiftFormulas(column.formulas, first + count, -count);
         if (column.texts.wantsCompaction()) {
             CompactColumn(column);
         }
@@ -227,6 +354,91 @@ void Sheet::deleteColumns(int first, int count)
     }
     count = std::min(count, columnCount() - first + 1);
     m_columns.erase(m_columns.begin() + (first - 1), m_columns.begin() + (first - 1 + count));
+}
+
+Sheet Sheet::copyBlock(int row1, int column1, int row2, int column2) const
+{
+    row1 = std::max(row1, 1);
+    column1 = std::max(column1, 1);
+    row2 = std::min(row2, m_rowCount);
+    column2 = std::min(column2, columnCount());
+    if (row1 > row2 || column1 > column2) {
+        return Sheet();
+    }
+    Sheet block(row2 - row1 + 1, column2 - column1 + 1);
+    for (int c = column1; c <= column2; ++c) {
+        const Column& from = m_columns[c - 1];
+        Column& to = block.m_columns[c - column1];
+        to.kind = from.kind;
+        to.decimals = from.decimals;
+        for (int r = row1; r <= row2; ++r) {
+            to.cells[r - row1] = to.texts.add(from.texts.view(from.cells[r - 1]));
+            if (from.kind == CellKind::Number && from.textRows.contains(r)) {
+                to.textRows.add(r - row1 + 1, r - row1 + 1);
+            }
+        }
+        for (auto it = from.formulas.lower_bound(row1); it != from.formulas.upper_bound(row2);
+             ++it) {
+            to.formulas.emplace(it->first - row1 + 1, it->second);
+        }
+    }
+    return block;
+}
+
+void Sheet::pasteBlock(int row, int column, const Sheet& block)
+{
+    for (int c = 1; c <= block.columnCount(); ++c) {
+        const int target = column + c - 1;
+        if (target < 1 || target > columnCount()) {
+            continue;
+        }
+        Column& to = m_columns[target - 1];
+        for (int r = 1; r <= block.rowCount(); ++r) {
+            const int at = row + r - 1;
+            if (at < 1 || at > m_rowCount) {
+                continue;
+            }
+            setCellText(at, target, block.cellText(r, c));
+            if (block.hasFormula(r, c)) {
+                to.formulas[at] = std::string(block.formula(r, c));
+            }
+            if (to.kind == CellKind::Number) {
+                if (block.cellKind(r, c) == CellKind::Text) {
+                    to.textRows.add(at, at);
+                } else {
+                    to.textRows.remove(at, at);
+                }
+            }
+        }
+    }
+}
+
+Sheet Sheet::takeColumns(int first, int count)
+{
+    Sheet taken;
+    if (first < 1 || first > columnCount() || count <= 0) {
+        return taken;
+    }
+    count = std::min(count, columnCount() - first + 1);
+    const auto begin = m_columns.begin() + (first - 1);
+    taken.m_columns.assign(std::make_move_iterator(begin), std::make_move_iterator(begin + count));
+    taken.m_rowCount = m_rowCount;
+    m_columns.erase(begin, begin + count);
+    return taken;
+}
+
+void Sheet::putColumns(int before, Sheet columns)
+{
+    if (before < 1 || before > columnCount() + 1 || columns.columnCount() == 0) {
+        return;
+    }
+    if (columns.columnCount() > INT_MAX - columnCount()) {
+        throw std::length_error("too many sheet columns");
+    }
+    columns.setRowCount(m_rowCount);
+    m_columns.insert(m_columns.begin() + (before - 1),
+                     std::make_move_iterator(columns.m_columns.begin()),
+                     std::make_move_iterator(columns.m_columns.end()));
 }
 
 int Sheet::lastRowWithData() const
@@ -272,6 +484,11 @@ std::size_t Sheet::allocatedBytes() const
         bytes += column.texts.allocatedBytes();
         bytes += StringHeapBytes(column.spec.typeCode) + StringHeapBytes(column.spec.label) +
                  StringHeapBytes(column.spec.formatCode);
+        bytes += column.textRows.allocatedBytes();
+        for (const auto& entry : column.formulas) {
+            // A map node: the entry and the tree's three links and colour.
+            bytes += sizeof(entry) + 4 * sizeof(void*) + StringHeapBytes(entry.second);
+        }
     }
     return bytes;
 }

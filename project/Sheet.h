@@ -1,9 +1,11 @@
 #pragma once
 
 #include "project/ColumnSpec.h"
+#include "project/RowSpans.h"
 #include "project/TextArena.h"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +28,19 @@ enum class CellKind
 // A number cell whose text is a number within the limits has that number as
 // its value, unrounded; the column's decimals only govern its display.
 //
+// A cell may hold a formula (a text beginning with "="); its text is then the
+// value the formula gives, so every reader of cell texts (the data check, the
+// engine input, the project file's rows) sees what the cell shows. Formulas
+// are few and live beside the cells, per column, keyed by row.
+//
+// Cell kinds are per column; a number column may hold text cells where a
+// block was formatted as text (FormatBlockAsText), kept as spans of rows.
+//
 // Storage is per column: 4 bytes of handle per row plus each text's bytes and
 // a length byte (TextArena), so a million rows of 8-character values take
-// about 13 bytes a cell. Reads are O(1); editing a cell is amortised O(1);
-// inserting or deleting rows moves 4 bytes per row and column.
+// about 13 bytes a cell; plain cells cost nothing more. Reads are O(1);
+// editing a cell is amortised O(1); inserting or deleting rows moves 4 bytes
+// per row and column.
 class Sheet
 {
 public:
@@ -56,21 +67,60 @@ public:
     bool isBlank(int row, int column) const { return cellText(row, column).empty(); }
 
     // Stores a text as given (no check against the cell kind: imports and
-    // loads keep whatever they read). Positions outside the sheet are ignored.
+    // loads keep whatever they read); a formula the cell held goes, as the
+    // text replaces it. Positions outside the sheet are ignored.
     void setCellText(int row, int column, std::string_view text);
 
-    // Blanks every cell of rows row1 … row2 and columns column1 … column2
-    // (bounds are clipped to the sheet).
+    // Blanks every cell of rows row1 … row2 and columns column1 … column2,
+    // formulas included (bounds are clipped to the sheet).
     void clearBlock(int row1, int column1, int row2, int column2);
+
+    // The formula of a cell ("=" and the expression as typed); empty when the
+    // cell holds none.
+    std::string_view formula(int row, int column) const;
+    bool hasFormula(int row, int column) const { return !formula(row, column).empty(); }
+    // Gives a cell a formula, or takes it away with an empty text; the
+    // cell's text stays until setFormulaValue writes the value.
+    void setFormula(int row, int column, std::string_view formula);
+    // Writes the value a formula cell shows, keeping its formula.
+    void setFormulaValue(int row, int column, std::string_view value);
+
+    struct CellFormula
+    {
+        int row = 0;
+        int column = 0;
+        std::string text;
+        bool operator==(const CellFormula&) const = default;
+    };
+    // Every formula of the sheet, column by column, top to bottom.
+    std::vector<CellFormula> formulas() const;
+    std::size_t formulaCount() const;
 
     // The column's ColumnSpec (1 … columnCount). Out-of-range columns are a
     // programming error (asserted).
     ColumnSpec& column(int column);
     const ColumnSpec& column(int column) const;
 
+    // The column's kind, and the kind of one of its cells: a number column's
+    // cells are number cells except where a block was formatted as text.
     CellKind cellKind(int column) const;
+    CellKind cellKind(int row, int column) const;
     int numberDecimals(int column) const; // 0 for text columns
+    // Sets the kind of every cell of the column.
     void setCellKind(int column, CellKind kind, int decimals = 0);
+    // Makes every cell of the block a text cell (bounds clipped to the sheet).
+    void formatBlockAsText(int row1, int column1, int row2, int column2);
+
+    // A column's kind with its text cells, to put back as it was.
+    struct ColumnFormat
+    {
+        CellKind kind = CellKind::Text;
+        int decimals = 0;
+        RowSpans textRows;
+        bool operator==(const ColumnFormat&) const = default;
+    };
+    ColumnFormat columnFormat(int column) const;
+    void setColumnFormat(int column, ColumnFormat format);
 
     // The value of a number cell: the number its text holds when that lies
     // within the limits. Nothing for text cells, blank cells and other texts.
@@ -80,10 +130,10 @@ public:
     // column's decimals (1.5 in a 2-decimal column shows 1.50); else the text.
     std::string displayText(int row, int column) const;
 
-    // Whether the cell editor takes `text` for this column: a text column
-    // takes anything; a number column takes a blank or a number within the
+    // Whether the cell editor takes `text` for this cell: a text cell takes
+    // anything; a number cell takes a blank, a formula or a number within the
     // limits.
-    bool acceptsEntry(int column, std::string_view text) const;
+    bool acceptsEntry(int row, int column, std::string_view text) const;
 
     // Inserts `count` blank rows before row `before` (1 … rowCount + 1).
     void insertRows(int before, int count);
@@ -95,6 +145,21 @@ public:
     void insertColumns(int before, int count);
     // Deletes `count` columns from column `first` on, with their specs.
     void deleteColumns(int first, int count);
+
+    // A copy of a block's cells (texts, formulas and text cells) as a sheet of
+    // the block's size whose columns have the kinds of the block's columns.
+    // Bounds are clipped to the sheet.
+    Sheet copyBlock(int row1, int column1, int row2, int column2) const;
+    // Writes a block made by copyBlock with its top-left cell at (row,
+    // column): texts, formulas, and which cells are text cells. The target
+    // columns keep their specs and kinds; cells beyond the sheet are left out.
+    void pasteBlock(int row, int column, const Sheet& block);
+    // Removes `count` columns from column `first` on and returns them, specs,
+    // kinds and formulas included, as a sheet of their own.
+    Sheet takeColumns(int first, int count);
+    // Inserts the columns of `columns` before column `before` (1 …
+    // columnCount + 1), cut or padded with blank cells to this sheet's rows.
+    void putColumns(int before, Sheet columns);
 
     // The last row / column that holds any cell text; 0 when none does.
     int lastRowWithData() const;
@@ -117,11 +182,14 @@ private:
         ColumnSpec spec;
         CellKind kind = CellKind::Text;
         int decimals = 0;
+        RowSpans textRows;                    // text cells of a number column
         std::vector<TextArena::Handle> cells; // one handle per row
         TextArena texts;
+        std::map<int, std::string> formulas; // row → formula, for the few cells with one
     };
 
     bool contains(int row, int column) const;
+    void storeText(Column& column, int row, std::string_view text);
     static void CompactColumn(Column& column);
     static void ReserveRows(Column& column, std::size_t rows);
 

@@ -5,6 +5,7 @@
 #include "common/InjectedFileFaults.h"
 #include "common/ScratchFolder.h"
 #include "project/ProjectOperations.h"
+#include "project/SheetFormulas.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -341,6 +342,76 @@ TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
         EXPECT_FALSE(parsed.message.empty());
         EXPECT_EQ(project.columnCount(), 0);
     }
+}
+
+TEST_F(ProjectFileTest, FormulasAreKeptBesideTheValuesTheyGave)
+{
+    Project project = NewProject();
+    project.sheet.setRowCount(2);
+    project.sheet.setColumnCount(2);
+    EnterCellText(project.sheet, 1, 1, "4");
+    EnterCellText(project.sheet, 2, 1, "=A1/8");
+    EnterCellText(project.sheet, 2, 2, "=SUM(A1:A2)");
+    const std::string bytes = SerializeProject(project);
+    EXPECT_NE(bytes.find("  \"rows\": [\r\n"
+                         "    [\"4\"],\r\n"
+                         "    [\"0.5\", \"4.5\"]\r\n"
+                         "  ],\r\n"
+                         "  \"formulas\": [\r\n"
+                         "    [2, 1, \"=A1/8\"],\r\n"
+                         "    [2, 2, \"=SUM(A1:A2)\"]\r\n"
+                         "  ]\r\n"
+                         "}\r\n"),
+              std::string::npos)
+        << bytes;
+
+    Project reopened;
+    ASSERT_TRUE(ParseProject(bytes, reopened).ok);
+    EXPECT_EQ(reopened.sheet.formula(2, 2), "=SUM(A1:A2)");
+    EXPECT_EQ(reopened.sheet.cellText(2, 2), "4.5");
+    EXPECT_EQ(reopened.sheet.formulas(), project.sheet.formulas());
+
+    // The values are computed again on opening.
+    std::string edited = bytes;
+    edited.replace(edited.find("[\"4\"]"), 5, "[\"8\"]");
+    ASSERT_TRUE(ParseProject(edited, reopened).ok);
+    EXPECT_EQ(reopened.sheet.cellText(2, 1), "1");
+    EXPECT_EQ(reopened.sheet.cellText(2, 2), "9");
+
+    // A file without the member has no formulas (files of earlier versions).
+    EXPECT_EQ(ReadBytes(kFiles + "good.bdc").find("formulas"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, MalformedFormulasAreRejected)
+{
+    const std::string good = ReadBytes(kFiles + "good.bdc");
+    const std::string end = "\r\n  ]\r\n}";
+    const std::string prefix = good.substr(0, good.rfind(end) + 5);
+    const std::string cases[] = {
+        "[[1, 1]]",
+        "[[1, 1, \"=1\", 2]]",
+        "[[1, 1, \"1+1\"]]", // not a formula
+        "[[0, 1, \"=1\"]]",  // no row 0
+        "[[4, 1, \"=1\"]]",  // beyond the three rows
+        "[[1, 5, \"=1\"]]",  // beyond the four columns
+        "[[1, 1, \"=1\"], [1, 1, \"=2\"]]",
+        "[[-1, 1, \"=1\"]]",
+        "[[1.5, 1, \"=1\"]]",
+        "[{\"row\": 1}]",
+        "[\"=1\"]",
+        "{}",
+    };
+    for (const std::string& formulas : cases) {
+        const std::string bytes = prefix + ",\r\n  \"formulas\": " + formulas + "\r\n}\r\n";
+        Project project;
+        const ParsedProject parsed = ParseProject(bytes, project);
+        EXPECT_FALSE(parsed.ok) << formulas;
+        EXPECT_EQ(project.columnCount(), 0);
+    }
+    Project project;
+    EXPECT_TRUE(
+        ParseProject(prefix + ",\r\n  \"formulas\": [[1, 4, \"=2*2\"]]\r\n}\r\n", project).ok);
+    EXPECT_EQ(project.sheet.cellText(1, 4), "4");
 }
 
 TEST_F(ProjectFileTest, UnknownMembersAreSkipped)

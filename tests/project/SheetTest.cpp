@@ -165,10 +165,11 @@ TEST(Sheet, NumberColumnsAcceptOnlyNumbersWithinTheLimits)
                           {"99999999999999", true},
                           {"1e14", false},
                           {"-99999999999", true},
-                          {"-1e11", false}};
+                          {"-1e11", false},
+                          {"=A1*2", true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(sheet.acceptsEntry(1, c.text), c.accepted) << c.text;
-        EXPECT_TRUE(sheet.acceptsEntry(2, c.text)) << c.text;
+        EXPECT_EQ(sheet.acceptsEntry(1, 1, c.text), c.accepted) << c.text;
+        EXPECT_TRUE(sheet.acceptsEntry(1, 2, c.text)) << c.text;
     }
 }
 
@@ -195,6 +196,125 @@ TEST(Sheet, CopiesAreIndependent)
     EXPECT_EQ(sheet.cellText(1, 1), "a");
     EXPECT_TRUE(sheet.isBlank(2, 1));
     EXPECT_EQ(copy.cellText(1, 1), "b");
+}
+
+TEST(Sheet, FormulasLiveBesideTheirCellsAndMoveWithThem)
+{
+    Sheet sheet(4, 3);
+    sheet.setCellText(2, 2, "7");
+    sheet.setFormula(2, 2, "=A1+1");
+    sheet.setFormula(4, 3, "=2*3");
+    EXPECT_EQ(sheet.formula(2, 2), "=A1+1");
+    EXPECT_EQ(sheet.cellText(2, 2), "7"); // the value stays until it is written
+    sheet.setFormulaValue(2, 2, "8");
+    EXPECT_EQ(sheet.cellText(2, 2), "8");
+    EXPECT_TRUE(sheet.hasFormula(2, 2));
+    sheet.setFormulaValue(1, 1, "9"); // not a formula cell: left alone
+    EXPECT_TRUE(sheet.isBlank(1, 1));
+
+    sheet.insertRows(1, 2);
+    sheet.insertColumns(1, 1);
+    EXPECT_EQ(sheet.formulas(), (std::vector<Sheet::CellFormula>{{4, 3, "=A1+1"}, {6, 4, "=2*3"}}));
+    sheet.deleteRows(5, 2); // takes the second formula with its row
+    EXPECT_EQ(sheet.formulaCount(), 1u);
+    sheet.deleteRows(1, 1);
+    EXPECT_EQ(sheet.formula(3, 3), "=A1+1");
+    EXPECT_EQ(sheet.cellText(3, 3), "8");
+
+    sheet.setCellText(3, 3, "typed"); // a typed text replaces the formula
+    EXPECT_FALSE(sheet.hasFormula(3, 3));
+    sheet.setFormula(1, 1, "=1");
+    sheet.clearBlock(1, 1, 1, 1);
+    EXPECT_EQ(sheet.formulaCount(), 0u);
+    sheet.setFormula(3, 1, "=1");
+    sheet.setRowCount(2);
+    EXPECT_EQ(sheet.formulaCount(), 0u);
+}
+
+TEST(Sheet, BlocksFormattedAsTextAreTextCellsUntilTheColumnKindIsSetAgain)
+{
+    Sheet sheet(6, 2);
+    sheet.setCellKind(1, CellKind::Number, 1);
+    for (int r = 1; r <= 6; ++r) {
+        sheet.setCellText(r, 1, "2.25");
+    }
+    sheet.formatBlockAsText(2, 1, 3, 2);
+    EXPECT_EQ(sheet.cellKind(1), CellKind::Number);
+    EXPECT_EQ(sheet.cellKind(1, 1), CellKind::Number);
+    EXPECT_EQ(sheet.cellKind(2, 1), CellKind::Text);
+    EXPECT_EQ(sheet.displayText(1, 1), "2.3");
+    EXPECT_EQ(sheet.displayText(2, 1), "2.25");
+    EXPECT_FALSE(sheet.cellValue(3, 1));
+    EXPECT_TRUE(sheet.acceptsEntry(2, 1, "abc"));
+    EXPECT_FALSE(sheet.acceptsEntry(4, 1, "abc"));
+
+    sheet.insertRows(3, 2); // splits the text rows around the new ones
+    EXPECT_EQ(sheet.cellKind(2, 1), CellKind::Text);
+    EXPECT_EQ(sheet.cellKind(3, 1), CellKind::Number);
+    EXPECT_EQ(sheet.cellKind(5, 1), CellKind::Text);
+    sheet.deleteRows(2, 3);
+    EXPECT_EQ(sheet.cellKind(2, 1), CellKind::Text);
+    EXPECT_EQ(sheet.cellKind(3, 1), CellKind::Number);
+
+    const Sheet::ColumnFormat saved = sheet.columnFormat(1);
+    sheet.setCellKind(1, CellKind::Number, 1);
+    EXPECT_EQ(sheet.cellKind(2, 1), CellKind::Number);
+    sheet.setColumnFormat(1, saved);
+    EXPECT_EQ(sheet.cellKind(2, 1), CellKind::Text);
+}
+
+TEST(Sheet, CopiedBlocksPasteBackTextsFormulasAndTextCells)
+{
+    Sheet sheet(4, 3);
+    sheet.setCellKind(2, CellKind::Number, 0);
+    sheet.setCellText(2, 2, "5");
+    sheet.setCellText(3, 2, "6");
+    sheet.setFormula(3, 2, "=B2+1");
+    sheet.setCellText(2, 3, "x");
+    sheet.formatBlockAsText(2, 2, 2, 2);
+
+    const Sheet block = sheet.copyBlock(2, 2, 3, 9); // clipped to the sheet
+    ASSERT_EQ(block.rowCount(), 2);
+    ASSERT_EQ(block.columnCount(), 2);
+    EXPECT_EQ(block.formula(2, 1), "=B2+1");
+    EXPECT_EQ(block.cellKind(1, 1), CellKind::Text);
+    EXPECT_EQ(block.cellKind(2, 1), CellKind::Number);
+
+    sheet.clearBlock(1, 1, 4, 3);
+    sheet.setCellKind(2, CellKind::Number, 0);
+    sheet.pasteBlock(2, 2, block);
+    EXPECT_EQ(Column(sheet, 2), "|5|6||");
+    EXPECT_EQ(Column(sheet, 3), "|x|||");
+    EXPECT_EQ(sheet.formula(3, 2), "=B2+1");
+    EXPECT_EQ(sheet.cellKind(2, 2), CellKind::Text);
+    EXPECT_EQ(sheet.cellKind(3, 2), CellKind::Number);
+    sheet.pasteBlock(4, 3, block); // what falls outside is left out
+    EXPECT_EQ(sheet.cellText(4, 3), "5");
+    EXPECT_TRUE(sheet.copyBlock(3, 3, 2, 2).rowCount() == 0);
+}
+
+TEST(Sheet, TakenColumnsGoBackWithEverythingTheyHeld)
+{
+    Sheet sheet(2, 4);
+    for (int c = 1; c <= 4; ++c) {
+        sheet.column(c).label = "L" + std::to_string(c);
+        sheet.setCellText(1, c, std::to_string(c));
+    }
+    sheet.setCellKind(3, CellKind::Number, 2);
+    sheet.setFormula(1, 3, "=1+2");
+    Sheet taken = sheet.takeColumns(2, 2);
+    EXPECT_EQ(sheet.columnCount(), 2);
+    EXPECT_EQ(sheet.column(2).label, "L4");
+    ASSERT_EQ(taken.columnCount(), 2);
+    EXPECT_EQ(taken.rowCount(), 2);
+    sheet.insertRows(1, 1); // the sheet moved on: the columns are padded to it
+    sheet.putColumns(2, std::move(taken));
+    ASSERT_EQ(sheet.columnCount(), 4);
+    EXPECT_EQ(sheet.column(3).label, "L3");
+    EXPECT_EQ(sheet.cellKind(3), CellKind::Number);
+    EXPECT_EQ(sheet.formula(1, 3), "=1+2");
+    EXPECT_EQ(Column(sheet, 2), "2|||");
+    EXPECT_EQ(Column(sheet, 4), "|4||");
 }
 
 } // namespace

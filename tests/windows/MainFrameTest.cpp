@@ -7,8 +7,8 @@
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/InstanceSlot.h"
+#include "windows/data/frmData.h"
 #include "windows/frame/frmBrevol.h"
-#include "windows/frame/frmData.h"
 #include "windows/frame/frmSplash.h"
 #include "windows/help/HelpWindow.h"
 #include "windows/viewer/frmTextFileViewer.h"
@@ -212,7 +212,8 @@ private slots:
         frmData* data = frmData::find();
         QVERIFY(data);
         QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
-        QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Window", "&Help"}));
+        QCOMPARE(MenuBarTitles(m_frame),
+                 (QStringList{"&File", "&Edit", "&Analysis", "&Window", "&Help"}));
     }
 
     void openWithADataWindowStartsASecondInstance()

@@ -11,8 +11,8 @@
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/common/SecondInstance.h"
+#include "windows/data/frmData.h"
 #include "windows/frame/MdiChild.h"
-#include "windows/frame/frmData.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
@@ -100,7 +100,8 @@ void frmBrevol::createActions()
     m_mnuImport =
         MakeAction(this, "mnuImport", tr("&Import Data File..."), 1700, QKeySequence(tr("Ctrl+I")));
     connect(m_mnuImport, &QAction::triggered, this, &frmBrevol::importDataFile);
-    m_mnuExit = MakeAction(this, "mnuExit", tr("E&xit"));
+    // Its topic is the data window's; the frame's own File menu gives none.
+    m_mnuExit = MakeAction(this, "mnuExit", tr("E&xit"), 1300);
     connect(m_mnuExit, &QAction::triggered, this, &QWidget::close);
 
     m_mnuContents = MakeAction(this, "mnuContents", tr("&Contents"), 4100);
@@ -124,10 +125,10 @@ void frmBrevol::createActions()
     // Commands of the child windows' File menus that do not depend on which
     // child is active.
     m_newProject =
-        MakeAction(this, "mnuNewProject", tr("&New Project"), 0, QKeySequence(tr("Ctrl+N")));
+        MakeAction(this, "mnuNewProject", tr("&New Project"), 1100, QKeySequence(tr("Ctrl+N")));
     connect(m_newProject, &QAction::triggered, this,
             [this] { StartSecondInstance(m_services.desktop); });
-    m_openTextFile = MakeAction(this, "mnuOpenTextFile", tr("Open &Text File..."));
+    m_openTextFile = MakeAction(this, "mnuOpenTextFile", tr("Open &Text File..."), 1600);
     connect(m_openTextFile, &QAction::triggered, this,
             [this] { frmTextFileViewer::openTextFile(m_services, this); });
 }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "project/Project.h"
+#include "project/SheetSelection.h"
+#include "windows/common/WorkbenchServices.h"
+#include "windows/frame/MdiChild.h"
+
+#include <QUndoStack>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace brevol {
+
+class DataSheetModel;
+class DataSheetView;
+class LabelEditor;
+class TypeList;
+
+// The data window: the one window that owns the instance's project. The
+// sheet (`fpsData`) fills it between the title area above and the settings
+// area below (both empty and hidden until the model settings fields fill
+// them). Over the sheet's header rows it opens the type list (`lstType`) and
+// the label editor (`txtLabel`); its menus and the sheet's pop-up menu
+// (`mnuPopup`) carry the editing commands, enabled by the kind of selection
+// the last click made. Sheet edits can be undone with Ctrl+Z and redone with
+// Ctrl+Y or Ctrl+Shift+Z.
+class frmData : public QWidget, public MdiChild
+{
+    Q_OBJECT
+
+public:
+    frmData(Project project, WorkbenchServices& services, QWidget* parent = nullptr);
+    ~frmData() override;
+
+    Project& project() { return m_project; }
+    QList<QMenu*> childMenus() const override { return m_menus; }
+
+    DataSheetView* sheet() const { return m_fpsData; }
+    DataSheetModel* sheetModel() const { return m_model; }
+    TypeList* typeList() const { return m_lstType; }
+    LabelEditor* labelEditor() const { return m_txtLabel; }
+    QMenu* popupMenu() const { return m_mnuPopup; }
+    QUndoStack& undoStack() { return m_undoStack; }
+
+    // Room for the title box above the sheet and the settings area below it.
+    QWidget* titleArea() const { return m_titleArea; }
+    QWidget* settingsArea() const { return m_settingsArea; }
+
+    // Ends whatever edit is open - a cell's, the type list's, the label
+    // editor's - keeping what was entered; the commands that read the whole
+    // project (check, save, run) call it first.
+    void finishEditing();
+
+    // The data window of the main frame, if one is open.
+    static frmData* find();
+
+private:
+    void createActions();
+    void createMenus();
+    void createPopupMenu();
+
+    void leftClick(int column, int row);
+    void rightClick(int column, int row, const QPoint& globalPos);
+    void applyEditCommands(const EditCommandStates& states);
+    void openTypeList(int column);
+    void openLabelEditor(int column);
+    QPoint headerEditorPosition(int column, int headerRow, int editorWidth) const;
+
+    void insertColumns();
+    void insertRows();
+    void deleteColumns();
+    void deleteRows();
+    void editKeepingSelection(const std::function<void(const SheetSelection&, ActiveCell)>& edit);
+    void checkData();
+
+    WorkbenchServices& m_services;
+    Project m_project;
+    QUndoStack m_undoStack;
+    DataSheetModel* m_model = nullptr;
+    DataSheetView* m_fpsData = nullptr;
+    TypeList* m_lstType = nullptr;
+    LabelEditor* m_txtLabel = nullptr;
+    QWidget* m_titleArea = nullptr;
+    QWidget* m_settingsArea = nullptr;
+
+    QList<QMenu*> m_menus;
+    QAction* m_mnuImport = nullptr;
+    QAction* m_mnuClose = nullptr;
+    QAction* m_mnuSave = nullptr;
+    QAction* m_mnuSaveAs = nullptr;
+    QAction* m_mnuChangeHeader = nullptr;
+    QAction* m_mnuInsertRow = nullptr;
+    QAction* m_mnuDeleteRow = nullptr;
+    QAction* m_mnuInsertColumn = nullptr;
+    QAction* m_mnuDeleteColumn = nullptr;
+    QAction* m_mnuCheckData = nullptr;
+    QAction* m_mnuRun = nullptr;
+    QAction* m_mnuUndo = nullptr;
+    QAction* m_mnuRedo = nullptr;
+
+    QMenu* m_mnuPopup = nullptr;
+    QAction* m_mnuPopupChangeHeader = nullptr;
+    QAction* m_mnuPopupSep1 = nullptr;
+    QAction* m_mnuPopupInsertCol = nullptr;
+    QAction* m_mnuPopupInsertRow = nullptr;
+    QAction* m_mnuPopupDeleteCol = nullptr;
+    QAction* m_mnuPopupDeleteRow = nullptr;
+};
+
+} // namespace brevol
