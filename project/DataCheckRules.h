@@ -47,11 +47,16 @@ private:
 // text; a blank cell is an empty value.
 struct ColumnFacts
 {
-    bool unusableResponse = false;  // a value, trimmed, other than 0, 1 or 9
-    bool blankOrNonNumeric = false; // a value, trimmed, that is empty or not a number
-    bool outsideZeroAndOne = false; // a value that is a number outside 0 … 1
-    bool tooWide = false;           // a value wider than the column's code after formatting
-    double usableWeightSum = 0.0;   // the sum, row by row, of the numbers within 0 … 1
+    // A value, trimmed, other than 0, 1 or 9 (worked out for columns typed "R" only).
+    bool unusableResponse = false;
+    // A value, trimmed, that is empty or not a number.
+    bool blankOrNonNumeric = false;
+    // A value that is a number outside 0 … 1.
+    bool outsideZeroAndOne = false;
+    // A value wider than the column's remembered code after formatting.
+    bool tooWide = false;
+    // The sum, row by row, of the numbers within 0 … 1 (for the "W" column only).
+    double usableWeightSum = 0.0;
 };
 
 // What the rules share while the check runs. Type letters are compared
