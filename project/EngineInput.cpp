@@ -26,12 +26,6 @@ constexpr std::size_t kReservedRowLengthLimit = 4096;
 constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::size_t kMaxBlockRows = 4096;
 
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/:";
-#else
-constexpr const char* kSeparators = "/";
-#endif
-
 enum class Role
 {
     Response = 1,
@@ -350,10 +344,7 @@ std::int64_t AppendDataRows(std::string& out, const Project& project,
 
 std::string EngineInputPathFor(const Project& project, const std::string& programDirectory)
 {
-    const std::string& path = project.fileName;
-    const std::size_t separator = path.find_last_of(kSeparators);
-    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    name = ReplaceExtension(name, "");
+    std::string name = StripExtension(FileNamePart(project.fileName));
     if (name.empty()) {
         name = "Untitled";
     }
