@@ -1,5 +1,6 @@
 #include "project/RunAnalysis.h"
 
+#include "common/FakeRunUi.h"
 #include "common/FakeUserInterface.h"
 #include "common/FileBytes.h"
 #include "common/InjectedFileFaults.h"
@@ -63,27 +64,6 @@ private:
     const test::FakeUserInterface& m_ui;
 };
 
-// The windows of these tests: what the run asked of them, in order.
-class FakeRunUi : public RunUi
-{
-public:
-    void closeViewers(const std::string& path) override { events.push_back("close " + path); }
-    void openInViewer(const std::string& path) override { events.push_back("open " + path); }
-    void showWaitWindow(StopRequest& request) override
-    {
-        events.push_back("wait shown");
-        stop = &request;
-    }
-    void closeWaitWindow() override
-    {
-        events.push_back("wait closed");
-        stop = nullptr;
-    }
-
-    Names events;
-    StopRequest* stop = nullptr;
-};
-
 // Two responses, a covariate and a weight that pass the check.
 Project StudyProject()
 {
@@ -126,7 +106,7 @@ protected:
     test::FakeUserInterface m_ui;
     test::InjectedFileFaults m_faults;
     FakeLauncher m_launcher{m_ui};
-    FakeRunUi m_windows;
+    test::FakeRunUi m_windows;
 };
 
 // The first case of the run: the project lives in a folder of its own.
