@@ -84,6 +84,8 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         return Failed(std::move(outcome), RunEnd::CheckNotWritten, check.message, ui);
     }
     if (!check.passed) {
+        // A viewer of an earlier report would show what is no longer true.
+        runUi.closeViewers(check.reportPath);
         runUi.openInViewer(check.reportPath);
         outcome.end = RunEnd::CheckErrors;
         return outcome;

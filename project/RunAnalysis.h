@@ -50,7 +50,8 @@ struct RunOutcome : Result
 //     lying in the program directory.
 //  2. The project's old result files are deleted, in the program directory
 //     and beside the project, and the viewers showing them closed.
-//  3. The data check; with errors its report opens and the run ends.
+//  3. The data check; with errors its report opens (in place of a viewer of
+//     an earlier one) and the run ends.
 //  4. The busy pointer shows until the end of the run.
 //  5. The engine input is written.
 //  6. Without the engine, "Missing Program" says so and the run ends.

@@ -218,7 +218,8 @@ TEST_F(RunAnalysisTest, CheckErrorsShowTheReportAfterRemovingOldResults)
     EXPECT_NE(ReadBytes(m_data.file("study.err")).find("No Covariates are specified."),
               std::string::npos);
     EXPECT_EQ(m_launcher.runs, 0);
-    EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("study.err"));
+    EXPECT_EQ(Names(m_windows.events.end() - 2, m_windows.events.end()),
+              (Names{"close " + m_data.file("study.err"), "open " + m_data.file("study.err")}));
     EXPECT_EQ(std::count(m_windows.events.begin(), m_windows.events.end(), "wait shown"), 0);
     EXPECT_EQ(m_ui.busyDepth, 0);
 }

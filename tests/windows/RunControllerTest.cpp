@@ -185,6 +185,15 @@ private slots:
         QVERIFY(m_frame->viewerWindows().constFirst()->text().contains(
             QStringLiteral("No Covariates are specified.")));
 
+        // Checked again once fixed: the report's viewer shows the new report.
+        broken.column(3).typeCode = "C";
+        QPointer<frmTextFileViewer> first = m_frame->viewerWindows().constFirst();
+        QVERIFY(m_controller->checkData(broken).passed);
+        QTRY_VERIFY(!first);
+        QCOMPARE(Captions(m_frame->viewerWindows()), QStringList{QStringLiteral("study.err")});
+        QVERIFY(m_frame->viewerWindows().constFirst()->text().startsWith(
+            QStringLiteral("There are no errors.")));
+
         Project clean = StudyProject();
         const DataCheckResult check = m_controller->checkData(clean);
         QVERIFY(check.passed);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <utility>
 
 namespace brevol {
 
@@ -32,6 +33,8 @@ DataCheckResult RunController::checkData(Project& project)
     if (!check.ok) {
         ShowMessage(m_services.ui, ToQString(check.message), QString(), PromptIcon::Exclamation);
     } else if (check.showReport) {
+        // A viewer of an earlier report would show what is no longer true.
+        closeViewers(check.reportPath);
         openInViewer(check.reportPath);
     }
     return check;

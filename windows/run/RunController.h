@@ -28,7 +28,9 @@ public:
 
     // The Run command.
     RunOutcome run(Project& project);
-    // The Check Data command: the check, its report always opened.
+    // The Check Data command: the check, its report always opened (in place
+    // of a viewer of an earlier one); a report that cannot be written is a
+    // message.
     DataCheckResult checkData(Project& project);
 
     void closeViewers(const std::string& path) override;
