@@ -117,6 +117,8 @@ int main(int argc, char** argv)
         Write(out, summary + "Cycle 1\r\n");
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        // The default action, also where a sanitizer would catch the fault.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
         return 0;
     }
