@@ -19,12 +19,23 @@ extern "C" void NoteInterrupt(int)
 }
 
 // The run's "windows" on a console: messages go to the error stream, and an
-// interrupt while the engine runs is the wait window's stop. Questions get
-// the answer a box closed without a choice gives (Cancel, No).
+// interrupt while the engine runs is the wait window's stop. From then until
+// the end of the run interrupts are only noted, so that the files are
+// gathered whole. Questions get the answer a box closed without a choice
+// gives (Cancel, No).
 class ConsoleRun : public RunUi, public UserInterface
 {
 public:
     explicit ConsoleRun(std::ostream& err) : m_err(err) {}
+    ~ConsoleRun() override
+    {
+        if (m_handling) {
+            std::signal(SIGINT, m_previousInterrupt);
+            std::signal(SIGTERM, m_previousTerminate);
+        }
+    }
+    ConsoleRun(const ConsoleRun&) = delete;
+    ConsoleRun& operator=(const ConsoleRun&) = delete;
 
     PromptAnswer ask(const std::string& text, const std::string&, PromptIcon,
                      PromptButtons buttons) override
@@ -49,19 +60,16 @@ public:
         g_interrupted = 0;
         m_previousInterrupt = std::signal(SIGINT, NoteInterrupt);
         m_previousTerminate = std::signal(SIGTERM, NoteInterrupt);
+        m_handling = true;
     }
-    void closeWaitWindow() override
-    {
-        std::signal(SIGINT, m_previousInterrupt);
-        std::signal(SIGTERM, m_previousTerminate);
-        m_stop = nullptr;
-    }
+    void closeWaitWindow() override { m_stop = nullptr; }
 
 private:
     std::ostream& m_err;
     StopRequest* m_stop = nullptr;
     void (*m_previousInterrupt)(int) = SIG_DFL;
     void (*m_previousTerminate)(int) = SIG_DFL;
+    bool m_handling = false;
 };
 
 } // namespace

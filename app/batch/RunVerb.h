@@ -15,7 +15,8 @@ inline constexpr int kBatchNoOutput = 3;
 // and the gathering of its files beside the project; the path of each result
 // file gathered goes to `out`, what a window would say to `err`. Ctrl+C (or
 // SIGTERM) while the engine runs stops it as closing the wait window does,
-// and the files it left are gathered. Returns the exit code: 0 when a ".out"
+// and the files it left are gathered (further interrupts do not cut that
+// short). Returns the exit code: 0 when a ".out"
 // was produced, 1 on check errors (the report's path printed), 3 when the
 // engine is missing or produced no ".out", 2 when a file could not be
 // written, 130 when interrupted.

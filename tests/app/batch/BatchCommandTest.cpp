@@ -377,7 +377,7 @@ TEST_F(BatchRunTest, InterruptStopsTheEngineAndGathersItsOutput)
     ::unsetenv("BREVOL_STANDIN_SECONDS");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_EQ(run.exitCode, 130) << run.err;
-    EXPECT_EQ(run.out, m_work.file("survey.out") + "\n");
+    EXPECT_EQ(run.out, m_work.file("survey.out") + "\n") << run.err;
     EXPECT_EQ(m_program.entries(), std::vector<std::string>{"BREVOL"});
 }
 
