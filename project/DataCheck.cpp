@@ -1,8 +1,10 @@
 #include "project/DataCheck.h"
 
+#include "project/CellMemo.h"
 #include "project/DataCheckRules.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "project/PlainDecimal.h"
 #include "project/ProjectOperations.h"
 #include "support/AtomicFile.h"
 #include "support/BusyPointer.h"
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 
 namespace brevol {
@@ -90,6 +93,99 @@ bool WithinZeroAndOne(double value)
 {
     return value >= 0.0 && value <= 1.0;
 }
+
+// What one text tells the value rules; a function of the text alone (and
+// of the column's kind and code), so a column remembers it per distinct text.
+struct CellFacts
+{
+    bool unusableResponse = false;
+    bool blankOrNonNumeric = false;
+    bool outsideZeroAndOne = false;
+    bool tooWide = false;
+    bool usableWeight = false;
+    double number = 0.0;
+};
+
+// Works out CellFacts for the cells of one column. Plain decimals, nearly
+// every cell of an imported sheet, are read off their digits (PlainDecimal);
+// the rest go through ParseNumber and the format code's pictures. The
+// response fact is worked out for a column typed "R" only and the number for
+// the weight sum for the weight column only, the one place each is asked.
+class CellJudge
+{
+public:
+    CellJudge(const Sheet& sheet, int c, const std::string& code, bool responses, bool weights)
+        : m_numberCells(sheet.cellKind(c) == CellKind::Number), m_kind(ParseFormatCode(code).kind),
+          m_responses(responses), m_weights(weights)
+    {
+        const ValuePatterns patterns = FormatPatterns(code);
+        m_width = patterns.width;
+        m_decimals = patterns.decimals;
+    }
+
+    void operator()(std::string_view text, CellFacts& facts) const
+    {
+        facts = CellFacts();
+        const std::string_view trimmed = TrimSpaces(text);
+        const auto plain = PlainDecimal::Read(trimmed);
+        const auto parsed = plain ? std::nullopt : ParseNumber(trimmed);
+        const bool isNumber = plain || parsed;
+        const auto value = [&] { return plain ? plain->value() : *parsed; };
+        // A number cell's value: the number its text holds within the sheet's limits.
+        const auto cellValue = [&]() -> std::optional<double> {
+            if (!m_numberCells || !isNumber || value() < Sheet::kMinNumber ||
+                value() > Sheet::kMaxNumber) {
+                return std::nullopt;
+            }
+            return value();
+        };
+
+        const bool within =
+            plain ? plain->withinZeroAndOne() : isNumber && WithinZeroAndOne(*parsed);
+        facts.blankOrNonNumeric = !isNumber;
+        facts.usableWeight = isNumber && within;
+        facts.outsideZeroAndOne = isNumber && !within;
+        if (m_weights && facts.usableWeight) {
+            facts.number = value();
+        }
+        if (m_responses && !IsZeroOneOrNine(trimmed)) {
+            const auto response = cellValue();
+            facts.unusableResponse =
+                !response || (*response != 0.0 && *response != 1.0 && *response != 9.0);
+        }
+        switch (m_kind) {
+        case 'A':
+            // The text picture keeps the value whole: a number cell's value
+            // in its shortest form, any other cell's text.
+            if (const auto number = cellValue()) {
+                facts.tooWide = Wider(ShortestDecimal(*number).size());
+            } else {
+                facts.tooWide = Wider(trimmed.size());
+            }
+            break;
+        case 'I':
+        case 'F':
+            if (plain && m_decimals <= PlainDecimal::kMaxDecimals) {
+                facts.tooWide = Wider(plain->pictureLength(m_decimals));
+            } else {
+                facts.tooWide = Wider(ApplyNumericPicture(trimmed, m_decimals).size());
+            }
+            break;
+        default:
+            break; // a code of no known kind has no width to exceed
+        }
+    }
+
+private:
+    bool Wider(std::size_t length) const { return static_cast<long long>(length) > m_width; }
+
+    bool m_numberCells;
+    char m_kind;
+    bool m_responses;
+    bool m_weights;
+    int m_width = 0;
+    int m_decimals = 0;
+};
 
 // "0.#####": at least one integer digit, up to five decimals without
 // trailing zeros; the decimal point stays even for a whole number.
@@ -212,13 +308,29 @@ CheckState::CheckState(const Project& checked) : project(checked)
     }
 }
 
-const std::vector<std::string>& CheckState::valuesOf(int c)
+const ColumnFacts& CheckState::factsOf(int c)
 {
-    auto found = m_distinct.find(c);
-    if (found == m_distinct.end()) {
-        found = m_distinct.emplace(c, DistinctColumnValues(project, c)).first;
+    auto found = m_facts.find(c);
+    if (found != m_facts.end()) {
+        return found->second;
     }
-    return found->second;
+    const Sheet& sheet = project.sheet;
+    const auto code = codes.find(c);
+    const CellJudge judge(sheet, c, code == codes.end() ? std::string() : code->second,
+                          IsType(typeOf(c), 'R'), roleOf(c) == "W");
+    CellMemo<CellFacts> memo;
+    ColumnFacts facts;
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        const CellFacts& cell = memo.get(sheet.cellText(r, c), judge);
+        facts.unusableResponse |= cell.unusableResponse;
+        facts.blankOrNonNumeric |= cell.blankOrNonNumeric;
+        facts.outsideZeroAndOne |= cell.outsideZeroAndOne;
+        facts.tooWide |= cell.tooWide;
+        if (cell.usableWeight) {
+            facts.usableWeightSum += cell.number;
+        }
+    }
+    return m_facts.emplace(c, facts).first->second;
 }
 
 // ---- Error rules ------------------------------------------------------------
@@ -423,11 +535,8 @@ void WarnResponseValues(CheckState& state)
         if (!IsType(state.typeOf(c), 'R')) {
             continue;
         }
-        for (const std::string& value : state.valuesOf(c)) {
-            if (!IsZeroOneOrNine(TrimSpaces(value))) {
-                unusable.add(state.labelOf(c));
-                break;
-            }
+        if (state.factsOf(c).unusableResponse) {
+            unusable.add(state.labelOf(c));
         }
     }
     WarningListing(state.report, unusable,
@@ -445,11 +554,8 @@ void WarnNonNumericValues(CheckState& state)
         if (!IsType(type, 'W') && !IsType(type, 'F') && !IsType(type, 'C')) {
             continue;
         }
-        for (const std::string& value : state.valuesOf(c)) {
-            if (!IsNumber(value)) { // an empty value is not a number either
-                nonNumeric.add(state.labelOf(c));
-                break;
-            }
+        if (state.factsOf(c).blankOrNonNumeric) {
+            nonNumeric.add(state.labelOf(c));
         }
     }
     WarningListing(state.report, nonNumeric,
@@ -466,16 +572,12 @@ void WarnWeightRange(CheckState& state)
         if (role != "F" && role != "W") {
             continue;
         }
-        for (const std::string& value : state.valuesOf(c)) {
-            const auto number = ParseNumber(value);
-            if (number && !WithinZeroAndOne(*number)) {
-                state.report.warning({(role == "F" ? std::string("The Response Frequency column ")
-                                                   : std::string("The Sampling Weight column ")) +
-                                          state.labelOf(c) +
-                                          " contains values outside the permitted range of 0 to 1.",
-                                      kRowsSkipped});
-                break;
-            }
+        if (state.factsOf(c).outsideZeroAndOne) {
+            state.report.warning({(role == "F" ? std::string("The Response Frequency column ")
+                                               : std::string("The Sampling Weight column ")) +
+                                      state.labelOf(c) +
+                                      " contains values outside the permitted range of 0 to 1.",
+                                  kRowsSkipped});
         }
         return;
     }
@@ -485,18 +587,11 @@ void WarnWeightRange(CheckState& state)
 // weight column left after the error rules.
 void WarnWeightSum(CheckState& state)
 {
-    const Project& project = state.project;
-    for (int c = 1; c <= project.columnCount(); ++c) {
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
         if (state.roleOf(c) != "W") {
             continue;
         }
-        double sum = 0.0;
-        for (int r = 1; r <= project.rowCount(); ++r) {
-            const auto number = ParseNumber(project.sheet.cellText(r, c));
-            if (number && WithinZeroAndOne(*number)) {
-                sum += *number;
-            }
-        }
+        const double sum = state.factsOf(c).usableWeightSum;
         if (sum < 0.999 || sum > 1.001) {
             const std::string name =
                 state.labelOf(c).empty() ? std::to_string(c) : state.labelOf(c);
@@ -507,8 +602,7 @@ void WarnWeightSum(CheckState& state)
     }
 }
 
-// Each usable column's distinct values formatted with its code (what
-// FormatValue gives, with the code read once per column).
+// Each usable column's values formatted with its code.
 void WarnValuesTooWide(CheckState& state)
 {
     ColumnList tooWide;
@@ -516,22 +610,8 @@ void WarnValuesTooWide(CheckState& state)
         if (state.roleOf(c).empty()) {
             continue;
         }
-        const std::string& code = state.codes[c];
-        const char kind = ParseFormatCode(code).kind;
-        if (kind != 'A' && kind != 'I' && kind != 'F') {
-            continue; // a code of no known kind has no width to exceed
-        }
-        const ValuePatterns patterns = FormatPatterns(code);
-        auto format = [&](std::string_view value) {
-            return kind == 'A' ? ApplyFieldPicture(value, patterns.width)
-                               : ApplyFieldPicture(ApplyNumericPicture(value, patterns.decimals),
-                                                   patterns.width);
-        };
-        for (const std::string& value : state.valuesOf(c)) {
-            if (ExceedsWidth(format(TrimSpaces(value)), patterns.width)) {
-                tooWide.add(state.labelOf(c));
-                break;
-            }
+        if (state.factsOf(c).tooWide) {
+            tooWide.add(state.labelOf(c));
         }
     }
     WarningListing(state.report, tooWide,

@@ -41,6 +41,24 @@ private:
     int m_warnings = 0;
 };
 
+// What the value rules ask of a column's cells, gathered in one pass over
+// them. The rules speak of the column's distinct values: a number cell's
+// value is the number it holds (1.0 and 01 are both 1), any other cell's its
+// text; a blank cell is an empty value.
+struct ColumnFacts
+{
+    // A value, trimmed, other than 0, 1 or 9 (worked out for columns typed "R" only).
+    bool unusableResponse = false;
+    // A value, trimmed, that is empty or not a number.
+    bool blankOrNonNumeric = false;
+    // A value that is a number outside 0 … 1.
+    bool outsideZeroAndOne = false;
+    // A value wider than the column's remembered code after formatting.
+    bool tooWide = false;
+    // The sum, row by row, of the numbers within 0 … 1 (for the "W" column only).
+    double usableWeightSum = 0.0;
+};
+
 // What the rules share while the check runs. Type letters are compared
 // without regard to case; "the type" of a column is the text of its type row.
 struct CheckState
@@ -65,11 +83,12 @@ struct CheckState
     const std::string& labelOf(int c) const { return project.column(c).label; }
     void reject(int c) { types[static_cast<std::size_t>(c - 1)].clear(); }
     const std::string& roleOf(int c) const { return types[static_cast<std::size_t>(c - 1)]; }
-    // DistinctColumnValues of column c, read once per check.
-    const std::vector<std::string>& valuesOf(int c);
+    // The facts of column c, gathered once per check after the error rules
+    // (the width is that of the code they remembered).
+    const ColumnFacts& factsOf(int c);
 
 private:
-    std::map<int, std::vector<std::string>> m_distinct;
+    std::map<int, ColumnFacts> m_facts;
 };
 
 // Error rules, in report order (DataCheck.cpp lists them).

@@ -1,11 +1,14 @@
 #include "project/EngineInput.h"
 
+#include "project/CellMemo.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "project/PlainDecimal.h"
 #include "support/AtomicFile.h"
 #include "support/FileUtils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace brevol {
 
@@ -16,12 +19,12 @@ constexpr std::size_t kNameField = 9;
 constexpr std::size_t kNamesPerLine = 8;
 constexpr std::size_t kTitleLength = 80;
 constexpr std::size_t kRowCountField = 10;
-
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/:";
-#else
-constexpr const char* kSeparators = "/";
-#endif
+// Rows longer than this (absurd widths) are not reserved for; the file
+// simply grows with the rows that pass.
+constexpr std::size_t kReservedRowLengthLimit = 4096;
+// The rows laid out at a time: about a megabyte, at most 4096 rows.
+constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kMaxBlockRows = 4096;
 
 enum class Role
 {
@@ -189,49 +192,159 @@ int FactorsUsed(const ModelSettings& settings, int nResp)
     return std::max(0, std::min(requested - blank, nResp - 1));
 }
 
-// Appends the row's formatted values, or leaves `out` as it was and returns
-// false when a value fails a test.
-bool AppendRow(std::string& out, const Project& project, const std::vector<ListColumn>& list,
-               int row)
+// What a cell gives the row, worked out once per distinct text of a column
+// (CellMemo): nearly every cell of an imported sheet is a plain decimal in
+// an I or F column, tested and formatted from its digits; any other cell
+// goes the general way.
+struct CellField
 {
-    const std::size_t rowStart = out.size();
-    for (const ListColumn& column : list) {
-        const std::string_view text = TrimSpaces(project.sheet.cellText(row, column.sheetColumn));
-        const auto number = ParseNumber(text);
-        bool usable = number.has_value();
-        if (usable && column.role == Role::Response) {
-            // Compared as text: 1.0 or 01 is not a response the engine reads.
-            usable = text == "0" || text == "1" || text == "9";
-        } else if (usable && column.role == Role::Weight) {
-            usable = *number >= 0.0 && *number <= 1.0;
+    enum class Kind : std::uint8_t
+    {
+        General,  // not worked out here: test and format the text in full
+        Unusable, // fails a test: the row is skipped
+        Picture   // the value's numeric picture, to be right-aligned in the field
+    };
+    Kind kind = Kind::General;
+    std::uint8_t length = 0;
+    char picture[PlainDecimal::kPictureCapacity];
+};
+
+class CellFielder
+{
+public:
+    explicit CellFielder(const ListColumn& column) : m_column(column) {}
+
+    void operator()(std::string_view cellText, CellField& field) const
+    {
+        field.kind = CellField::Kind::General;
+        const std::string_view text = TrimSpaces(cellText);
+        if (!m_column.numeric || m_column.decimals > PlainDecimal::kMaxDecimals) {
+            return;
         }
-        if (usable) {
-            // What FormatValue gives, with the code read once per column
-            // rather than once per cell.
-            const std::string formatted =
-                column.numeric
-                    ? ApplyFieldPicture(ApplyNumericPicture(text, column.decimals), column.width)
-                    : FormatValue(text, column.code);
-            usable = !ExceedsWidth(formatted, column.width);
-            out += formatted;
+        const auto plain = PlainDecimal::Read(text);
+        if (!plain) {
+            return;
         }
-        if (!usable) {
-            out.resize(rowStart);
-            return false;
+        field.kind = CellField::Kind::Unusable;
+        if (m_column.role == Role::Response && text != "0" && text != "1" && text != "9") {
+            return;
+        }
+        if (m_column.role == Role::Weight && !plain->withinZeroAndOne()) {
+            return;
+        }
+        const std::size_t length = plain->writePicture(m_column.decimals, field.picture);
+        if (static_cast<long long>(length) <= m_column.width) {
+            field.kind = CellField::Kind::Picture;
+            field.length = static_cast<std::uint8_t>(length);
         }
     }
-    out += kNewline;
-    return true;
+
+private:
+    const ListColumn& m_column;
+};
+
+// The general way for one value: its field, or nothing when it fails a test.
+std::optional<std::string> GeneralField(const ListColumn& column, std::string_view text)
+{
+    const auto number = ParseNumber(text);
+    if (!number) {
+        return std::nullopt;
+    }
+    if (column.role == Role::Response && text != "0" && text != "1" && text != "9") {
+        return std::nullopt; // compared as text: 1.0 or 01 is not a response the engine reads
+    }
+    if (column.role == Role::Weight && (*number < 0.0 || *number > 1.0)) {
+        return std::nullopt;
+    }
+    // What FormatValue gives, with the code read once per column rather than
+    // once per cell.
+    std::string formatted =
+        column.numeric ? ApplyFieldPicture(ApplyNumericPicture(text, column.decimals), column.width)
+                       : FormatValue(text, column.code);
+    if (ExceedsWidth(formatted, column.width)) {
+        return std::nullopt;
+    }
+    return formatted;
+}
+
+// Appends the data rows and returns how many were written. Every row written
+// has the same layout (each field exactly its width W, then CR LF), so the
+// rows are laid out a block at a time and filled column by column, the order
+// in which the sheet stores its cells; rows with a value that fails a test
+// are taken out before the next block.
+std::int64_t AppendDataRows(std::string& out, const Project& project,
+                            const std::vector<ListColumn>& list)
+{
+    std::vector<std::size_t> fieldEnds; // offset of each field's end within a row
+    std::size_t rowLength = 0;
+    for (const ListColumn& column : list) {
+        rowLength += static_cast<std::size_t>(std::max(column.width, 0));
+        fieldEnds.push_back(rowLength);
+    }
+    rowLength += 2;
+    const int rowCount = std::max(project.rowCount(), 0);
+    if (rowLength <= kReservedRowLengthLimit) {
+        out.reserve(out.size() + static_cast<std::size_t>(rowCount) * rowLength);
+    }
+    const int blockRows =
+        static_cast<int>(std::clamp<std::size_t>(kBlockBytes / rowLength, 1, kMaxBlockRows));
+
+    std::vector<CellMemo<CellField>> memos(list.size());
+    std::vector<char> skipped;
+    std::int64_t written = 0;
+    for (int first = 1; first <= rowCount; first += blockRows) {
+        const int count = std::min(blockRows, rowCount - first + 1);
+        const std::size_t base = out.size();
+        // Spaces are the fields' padding; each value goes over its field's end.
+        out.append(static_cast<std::size_t>(count) * rowLength, ' ');
+        char* const rows = out.data() + base;
+        skipped.assign(static_cast<std::size_t>(count), 0);
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            const ListColumn& column = list[j];
+            const CellFielder fielder(column);
+            for (int i = 0; i < count; ++i) {
+                if (skipped[i]) {
+                    continue;
+                }
+                const std::string_view text = project.sheet.cellText(first + i, column.sheetColumn);
+                const CellField& field = memos[j].get(text, fielder);
+                char* const fieldEnd =
+                    rows + static_cast<std::size_t>(i) * rowLength + fieldEnds[j];
+                if (field.kind == CellField::Kind::Picture) {
+                    std::copy(field.picture, field.picture + field.length, fieldEnd - field.length);
+                } else if (field.kind == CellField::Kind::Unusable) {
+                    skipped[i] = 1;
+                } else if (const auto general = GeneralField(column, TrimSpaces(text))) {
+                    std::copy(general->begin(), general->end(), fieldEnd - general->size());
+                } else {
+                    skipped[i] = 1;
+                }
+            }
+        }
+        std::size_t kept = 0;
+        for (int i = 0; i < count; ++i) {
+            if (skipped[i]) {
+                continue;
+            }
+            char* const row = rows + static_cast<std::size_t>(i) * rowLength;
+            row[rowLength - 2] = '\r';
+            row[rowLength - 1] = '\n';
+            if (kept != static_cast<std::size_t>(i)) {
+                std::copy(row, row + rowLength, rows + kept * rowLength);
+            }
+            ++kept;
+        }
+        out.resize(base + kept * rowLength);
+        written += static_cast<std::int64_t>(kept);
+    }
+    return written;
 }
 
 } // namespace
 
 std::string EngineInputPathFor(const Project& project, const std::string& programDirectory)
 {
-    const std::string& path = project.fileName;
-    const std::size_t separator = path.find_last_of(kSeparators);
-    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    name = ReplaceExtension(name, "");
+    std::string name = StripExtension(FileNamePart(project.fileName));
     if (name.empty()) {
         name = "Untitled";
     }
@@ -290,12 +403,7 @@ std::string BuildEngineInput(const Project& project, const std::vector<std::stri
     out.append(kRowCountField, ' ');
     out += kNewline;
 
-    rowsWritten = 0;
-    if (!list.empty()) {
-        for (int row = 1; row <= project.rowCount(); ++row) {
-            rowsWritten += AppendRow(out, project, list, row) ? 1 : 0;
-        }
-    }
+    rowsWritten = list.empty() ? 0 : AppendDataRows(out, project, list);
     const std::string count = std::to_string(rowsWritten);
     out.replace(countField, count.size(), count);
     return out;

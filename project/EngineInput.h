@@ -20,7 +20,8 @@ struct EngineInputResult : Result
 };
 
 // The engine input file's path: the program directory, the project's file
-// name without folder and extension ("Untitled" when it has none), ".brv".
+// name without folder and extension (as FileNamePart gives it; "Untitled"
+// when it has none), ".brv".
 std::string EngineInputPathFor(const Project& project, const std::string& programDirectory);
 
 // The bytes of the engine input file (8-bit text, CR LF lines) for the

@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
@@ -22,8 +23,9 @@ constexpr int kSliceMilliseconds = 250;
 
 #ifndef _WIN32
 
-// Waits up to one slice for the child; true when it has ended, with its
-// status in `status`.
+// Waits for the child in slices. The child is reaped only at the end, so
+// that until then its number (and that of its process group) cannot pass to
+// another process.
 class ChildWaiter
 {
 public:
@@ -42,21 +44,18 @@ public:
     ChildWaiter(const ChildWaiter&) = delete;
     ChildWaiter& operator=(const ChildWaiter&) = delete;
 
-    // False when the slice ran out; true when the child ended (or waiting
-    // failed, status then 0).
-    bool waitSlice(int& status)
+    // False when the slice ran out; true when the child has ended (or
+    // waiting failed).
+    bool waitSlice()
     {
         if (m_pidfd >= 0) {
             pollfd fd{m_pidfd, POLLIN, 0};
             const int ready = ::poll(&fd, 1, kSliceMilliseconds);
-            if (ready == 0 || (ready < 0 && errno == EINTR)) {
-                return false;
-            }
-            return reap(0, status);
+            return !(ready == 0 || (ready < 0 && errno == EINTR));
         }
         // Without process descriptors: look every 10 ms within the slice.
         for (int waited = 0; waited < kSliceMilliseconds; waited += 10) {
-            if (reap(WNOHANG, status)) {
+            if (ended()) {
                 return true;
             }
             ::usleep(10 * 1000);
@@ -64,22 +63,26 @@ public:
         return false;
     }
 
-private:
-    bool reap(int options, int& status)
+    // The ended child's status (0 when waiting failed).
+    int reap()
     {
-        for (;;) {
-            const pid_t got = ::waitpid(m_pid, &status, options);
-            if (got == m_pid) {
-                return true;
-            }
-            if (got == 0) {
-                return false;
-            }
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) != m_pid) {
             if (errno != EINTR) {
-                status = 0;
-                return true;
+                return 0;
             }
         }
+        return status;
+    }
+
+private:
+    bool ended()
+    {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            return errno != EINTR;
+        }
+        return info.si_pid != 0;
     }
 
     pid_t m_pid;
@@ -151,9 +154,32 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine)
     return words;
 }
 
+std::string QuoteCommandWord(const std::string& word)
+{
+#ifdef _WIN32
+    // A Windows path holds no double quote.
+    if (!word.empty() && word.find_first_of(" \t") == std::string::npos) {
+        return word;
+    }
+    return "\"" + word + "\"";
+#else
+    if (!word.empty() && word.find_first_of(" \t\n'\"\\") == std::string::npos) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+#endif
+}
+
 #ifdef _WIN32
 
-int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
+namespace {
+
+// `stop` may be null: the program then simply runs to its end.
+int Run(const std::string& commandLine, bool direct, UserInterface& ui, const StopRequest* stop)
 {
     std::string text = direct ? commandLine : "COMMAND.COM /C " + commandLine;
     STARTUPINFOA startup{};
@@ -161,23 +187,67 @@ int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process)) {
+    // A stoppable program runs in a job of its own, so that ending the job
+    // ends every process it started; it starts suspended until it is in it.
+    HANDLE job = stop ? CreateJobObjectA(nullptr, nullptr) : nullptr;
+    const DWORD flags = NORMAL_PRIORITY_CLASS | (job ? CREATE_SUSPENDED : 0);
+    if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup, &process)) {
+        if (job) {
+            CloseHandle(job);
+        }
         return 0;
     }
+    if (job) {
+        if (!AssignProcessToJobObject(job, process.hProcess)) {
+            CloseHandle(job);
+            job = nullptr;
+        }
+        ResumeThread(process.hThread);
+    }
+    bool ended = false;
     while (WaitForSingleObject(process.hProcess, kSliceMilliseconds) == WAIT_TIMEOUT) {
+        if (stop && stop->requested() && !ended) {
+            // A console program in a window of its own has no polite request
+            // to end; the job (or the program alone) ends at once.
+            if (!job || !TerminateJobObject(job, 1)) {
+                TerminateProcess(process.hProcess, 1);
+            }
+            ended = true;
+        }
         ui.pumpEvents();
     }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (job) {
+        CloseHandle(job);
+    }
     return static_cast<int>(code);
+}
+
+} // namespace
+
+int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
+{
+    return Run(commandLine, direct, ui, nullptr);
+}
+
+int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui,
+               const StopRequest& stop, std::chrono::milliseconds /*grace*/)
+{
+    return Run(commandLine, direct, ui, &stop);
 }
 
 #else
 
-int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
+namespace {
+
+// `stop` may be null: the program then runs in the workbench's own process
+// group, as any program it starts, and simply to its end.
+int Run(const std::string& commandLine, bool direct, UserInterface& ui, const StopRequest* stop,
+        std::chrono::milliseconds grace)
 {
     std::vector<std::string> words =
         direct ? SplitCommandLine(commandLine) : std::vector<std::string>{"sh", "-c", commandLine};
@@ -201,7 +271,13 @@ int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
     sigaddset(&defaults, SIGPIPE);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    int flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (stop) {
+        // A group of its own, which its children join: stopping it reaches them all.
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(&attributes, static_cast<short>(flags));
 
     pid_t pid = 0;
     const int started =
@@ -212,11 +288,41 @@ int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
         return 0;
     }
     ChildWaiter waiter(pid);
-    int status = 0;
-    while (!waiter.waitSlice(status)) {
+    bool terminating = false;
+    bool killed = false;
+    std::chrono::steady_clock::time_point deadline;
+    for (;;) {
+        if (stop && stop->requested() && !terminating) {
+            ::kill(-pid, SIGTERM);
+            terminating = true;
+            deadline = std::chrono::steady_clock::now() + grace;
+        }
+        const bool ended = waiter.waitSlice();
+        // Whatever of the group outlives the grace period, or the program
+        // itself, is killed; the unreaped program keeps the group's number ours.
+        if (terminating && !killed && (ended || std::chrono::steady_clock::now() >= deadline)) {
+            ::kill(-pid, SIGKILL);
+            killed = true;
+        }
+        if (ended) {
+            break;
+        }
         ui.pumpEvents();
     }
-    return ExitCodeOf(status);
+    return ExitCodeOf(waiter.reap());
+}
+
+} // namespace
+
+int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui)
+{
+    return Run(commandLine, direct, ui, nullptr, {});
+}
+
+int RunAndWait(const std::string& commandLine, bool direct, UserInterface& ui,
+               const StopRequest& stop, std::chrono::milliseconds grace)
+{
+    return Run(commandLine, direct, ui, &stop, grace);
 }
 
 #endif

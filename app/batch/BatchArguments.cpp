@@ -48,6 +48,7 @@ const char* BatchUsageText()
 {
     return "usage: brevol-batch check  SOURCE [--program-dir DIR]\n"
            "       brevol-batch input  SOURCE [--program-dir DIR]\n"
+           "       brevol-batch run    SOURCE [--program-dir DIR]\n"
            "SOURCE:  PROJECT.bdc\n"
            "     or  --csv FILE [--types LIST] [--formats LIST] [--labels LIST]\n"
            "                    [--title TEXT] [--nfac TEXT] [--itn TEXT] [--factor-names LIST]\n"
@@ -56,6 +57,10 @@ const char* BatchUsageText()
            "check writes the data check report and prints its path: exit 0 without\n"
            "errors, 1 with errors. input also writes the engine input file into the\n"
            "program directory and prints its path and the number of data rows.\n"
+           "run also starts the program directory's statistical module BREVOL on it,\n"
+           "gathers its result files beside SOURCE and prints their paths: exit 0 with\n"
+           "an .out, 1 with check errors, 3 when the module is missing or wrote no\n"
+           ".out, 130 when interrupted (Ctrl+C stops the module).\n"
            "Exit 2 on a usage mistake or a file that cannot be read or written.\n";
 }
 
@@ -84,7 +89,7 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
         }
     }
     if (args.empty()) {
-        return Mistake("missing command (check or input)");
+        return Mistake("missing command (check, input or run)");
     }
 
     BatchArguments result;
@@ -92,8 +97,10 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
         result.command = BatchArguments::Command::Check;
     } else if (args[0] == "input") {
         result.command = BatchArguments::Command::Input;
+    } else if (args[0] == "run") {
+        result.command = BatchArguments::Command::Run;
     } else {
-        return Mistake("unknown command '" + args[0] + "' (expected check or input)");
+        return Mistake("unknown command '" + args[0] + "' (expected check, input or run)");
     }
 
     bool csvGiven = false;

@@ -13,7 +13,8 @@ struct BatchArguments
     enum class Command
     {
         Check,
-        Input
+        Input,
+        Run
     };
 
     Command command = Command::Check;

@@ -1,5 +1,6 @@
 #include "app/batch/BatchCommand.h"
 
+#include "app/batch/RunVerb.h"
 #include "import/tokenizer/DelimitedText.h"
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
@@ -159,6 +160,9 @@ int RunBatch(const std::vector<std::string>& args, const std::string& executable
         return kBatchFailure;
     }
 
+    if (arguments.command == BatchArguments::Command::Run) {
+        return RunVerb(project, programDirectory, out, err);
+    }
     const bool checkOnly = arguments.command == BatchArguments::Command::Check;
     const DataCheckResult check = CheckData(project, programDirectory, checkOnly, ui);
     if (!check.ok) {

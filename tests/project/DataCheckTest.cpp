@@ -536,5 +536,48 @@ TEST_F(DataCheckFileTest, ReportInMissingFolderFails)
     EXPECT_NE(result.message.find(m_folder.file("gone/study.err")), std::string::npos);
 }
 
+// The value rules look at every row of a large sheet: a column of repeated
+// values (responses, weights) and one of a different value in every row
+// (ages) are each caught by a single value near the end.
+TEST(DataCheckTest, ValueRulesReachTheLastRowsOfALargeSheet)
+{
+    constexpr int kRows = 8000;
+    Project project = MakeProject({
+        {"R", "I1", "Q1", {}},
+        {"R", "I1", "Q2", {}},
+        {"C", "F6.1", "Age", {}},
+        {"W", "F10.8", "Wt", {}},
+    });
+    project.sheet.setRowCount(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        project.sheet.setCellText(r, 1, r % 3 ? "1" : "0");
+        project.sheet.setCellText(r, 2, r % 2 ? "0" : "1");
+        project.sheet.setCellText(r, 3, std::to_string(r / 10) + "." + std::to_string(r % 10));
+        project.sheet.setCellText(r, 4, "0.000125");
+    }
+    DataCheckResult clean;
+    EXPECT_EQ(BuildCheckReport(project, clean),
+              CrLf({"There are no errors.", "", "There are no warnings."}));
+
+    project.sheet.setCellText(7999, 2, "2");
+    project.sheet.setCellText(7999, 3, "abc");
+    project.sheet.setCellText(7998, 3, "123456.5");
+    project.sheet.setCellText(7999, 4, "1.5");
+    DataCheckResult late;
+    EXPECT_EQ(BuildCheckReport(project, late),
+              CrLf({"There are no errors.", "", "WARNINGS:",
+                    "The following Binary Response Variable column contains values other than "
+                    "0, 1 or 9: Q2.",
+                    "   Some rows of data will be skipped.",
+                    "The following column in use contains blank or non-numeric entries: Age.",
+                    "   Some rows of data will be skipped.",
+                    "The Sampling Weight column Wt contains values outside the permitted range "
+                    "of 0 to 1.",
+                    "   Some rows of data will be skipped.",
+                    "The following column in use contains values which exceed its specified "
+                    "width after formatting: Age.",
+                    "   Some rows of data will be skipped.", "There are 4 warnings."}));
+}
+
 } // namespace
 } // namespace brevol

@@ -6,6 +6,8 @@
 #include "common/ScratchFolder.h"
 #include "common/TestProject.h"
 #include "project/DataCheck.h"
+#include "project/FormatCode.h"
+#include "project/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,67 @@ TEST_F(EngineInputFileTest, MissingProgramDirectoryIsReported)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find(m_programDir.file("gone/Untitled.brv")), std::string::npos)
         << result.message;
+}
+
+// The rows of a large sheet, value by value as the rules read them: usual
+// plain decimals mixed with texts that take the general way (an exponent, a
+// sign, spaces) and with rows that fail, on either side of every point where
+// the writer starts a new stretch of rows.
+TEST(EngineInputTest, LargeSheetRowsAreThoseTheRulesKeep)
+{
+    constexpr int kRows = 9000;
+    const std::vector<std::string> codes = {"I1", "I1", "F6.1", "F5.2", "F10.8"};
+    Project project = MakeProject({
+        {"R", codes[0], "Q1", {}},
+        {"R", codes[1], "Q2", {}},
+        {"C", codes[2], "Age", {}},
+        {"C", codes[3], "Inc", {}},
+        {"W", codes[4], "Wt", {}},
+    });
+    project.sheet.setRowCount(kRows);
+    const std::vector<std::string> incomes = {"1.25", "1E-1", " +.5 ",  "-0.004", "99.999",
+                                              "12.5", "abc",  "-9.995", "0.125",  ""};
+    const std::vector<std::string> weights = {"0.0001", "1", "1.0001", "0", "-0", "2E-4"};
+    for (int r = 1; r <= kRows; ++r) {
+        project.sheet.setCellText(r, 1, r % 97 == 0 ? "2" : r % 3 ? "1" : "0");
+        project.sheet.setCellText(r, 2, r % 89 == 0 ? "1.0" : r % 2 ? "0" : "9");
+        project.sheet.setCellText(r, 3, std::to_string(r / 10) + "." + std::to_string(r % 10));
+        project.sheet.setCellText(r, 4, incomes[static_cast<std::size_t>(r) % incomes.size()]);
+        project.sheet.setCellText(r, 5, weights[static_cast<std::size_t>(r) % weights.size()]);
+    }
+    for (const int r : {4095, 4096, 4097, 8191, 8192, 8193}) {
+        project.sheet.setCellText(r, 3, "12345.6");
+    }
+
+    std::string expectedRows;
+    std::int64_t expectedCount = 0;
+    for (int r = 1; r <= kRows; ++r) {
+        std::string row;
+        for (int c = 1; c <= 5; ++c) {
+            const std::string_view text = TrimSpaces(project.sheet.cellText(r, c));
+            const auto number = ParseNumber(text);
+            const bool usable = number && (c > 2 || text == "0" || text == "1" || text == "9") &&
+                                (c < 5 || (*number >= 0.0 && *number <= 1.0));
+            const std::string formatted = usable ? FormatValue(text, codes[c - 1]) : "";
+            if (!usable || ExceedsWidth(formatted, FormatPatterns(codes[c - 1]).width)) {
+                row.clear();
+                break;
+            }
+            row += formatted;
+        }
+        if (!row.empty()) {
+            expectedRows += row + "\r\n";
+            ++expectedCount;
+        }
+    }
+
+    std::int64_t rows = 0;
+    const std::string bytes = Build(project, &rows);
+    EXPECT_EQ(rows, expectedCount);
+    EXPECT_GT(expectedCount, kRows / 3);
+    EXPECT_LT(expectedCount, kRows);
+    ASSERT_GE(bytes.size(), expectedRows.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - expectedRows.size()), expectedRows);
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "common/FileBytes.h"
 #include "common/ScratchFolder.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace brevol;
@@ -78,6 +80,93 @@ TEST(SplitCommandLineTest, SplitsLikeAShell)
     EXPECT_EQ(SplitCommandLine("a\"b c\"d 'e \"f' \"\""), (Words{"ab cd", "e \"f", ""}));
     EXPECT_EQ(SplitCommandLine("x\\ y \"q\\\"r\" '$HOME'"), (Words{"x y", "q\"r", "$HOME"}));
     EXPECT_EQ(SplitCommandLine(""), Words{});
+}
+
+// Whether a process still runs: it exists and is not a zombie waiting to be
+// reaped.
+bool IsRunning(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return false;
+    }
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+class StoppableRunTest : public ::testing::Test
+{
+protected:
+    // Runs the command line, asking it to stop at the second pump.
+    int RunAndStop(const std::string& commandLine, std::chrono::milliseconds grace)
+    {
+        m_ui.onPump = [this] {
+            if (m_ui.pumps == 2) {
+                m_stop.request();
+            }
+        };
+        return RunAndWait(commandLine, true, m_ui, m_stop, grace);
+    }
+
+    test::ScratchFolder m_folder;
+    test::FakeUserInterface m_ui;
+    StopRequest m_stop;
+};
+
+TEST_F(StoppableRunTest, RunsToItsEndWhenNotStopped)
+{
+    EXPECT_EQ(
+        RunAndWait("sh -c 'sleep 0.3; exit 3'", true, m_ui, m_stop, std::chrono::milliseconds(100)),
+        3);
+    EXPECT_GE(m_ui.pumps, 1);
+    EXPECT_EQ(RunAndWait("/no/such/program", true, m_ui, m_stop, std::chrono::milliseconds(100)),
+              0);
+}
+
+// A program that ends politely when asked: its own exit code comes back, and
+// its child, asked as well, is gone.
+TEST_F(StoppableRunTest, AskedToEndItEndsWithItsChildren)
+{
+    const std::string child = m_folder.file("child");
+    const std::string done = m_folder.file("done");
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunAndStop(
+        "sh -c " + QuoteCommandWord("trap 'echo bye > " + done +
+                                    "; exit 5' TERM; sleep 30 & echo $! > " + child + "; wait"),
+        std::chrono::seconds(20));
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(test::ReadBytes(done), "bye\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(IsRunning(std::stoi(test::ReadBytes(child))));
+}
+
+// A program that ignores the request, and a child that does too, are killed
+// once the grace period has passed.
+TEST_F(StoppableRunTest, WhatIgnoresTheRequestIsKilledAfterTheGracePeriod)
+{
+    const std::string child = m_folder.file("child");
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunAndStop(
+        "sh -c " + QuoteCommandWord("trap '' TERM; sh -c \"trap '' TERM; sleep 30\" & echo $! > " +
+                                    child + "; sleep 30; wait"),
+        std::chrono::milliseconds(300));
+    EXPECT_EQ(code, 128 + SIGKILL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(IsRunning(std::stoi(test::ReadBytes(child))));
+}
+
+TEST(QuoteCommandWordTest, SplitCommandLineGivesEveryWordBack)
+{
+    const std::vector<std::string> words = {
+        "/opt/Brevol/BREVOL", "/home/ann/My Data/study", "it's", "a\\b", "\"q\"", "$HOME", "",
+        "tab\there"};
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "" : " ") + QuoteCommandWord(word);
+    }
+    EXPECT_EQ(SplitCommandLine(line), words);
+    EXPECT_EQ(QuoteCommandWord("/opt/Brevol/BREVOL"), "/opt/Brevol/BREVOL");
 }
 
 } // namespace

@@ -226,6 +226,17 @@ QMdiSubWindow* frmBrevol::addChild(QWidget* child)
     return window;
 }
 
+QList<frmTextFileViewer*> frmBrevol::viewerWindows() const
+{
+    QList<frmTextFileViewer*> viewers;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* viewer = qobject_cast<frmTextFileViewer*>(window->widget())) {
+            viewers << viewer;
+        }
+    }
+    return viewers;
+}
+
 void frmBrevol::updateMenus()
 {
     // While any child is open its menus stay, even when the frame itself is

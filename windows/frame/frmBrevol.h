@@ -13,6 +13,7 @@ class QMenu;
 namespace brevol {
 
 class MenuHelpKey;
+class frmTextFileViewer;
 
 // The main frame: a multiple-document window hosting the data window and the
 // text viewers. It shows its own File and Help menus only while no child is
@@ -36,6 +37,8 @@ public:
 
     // Hosts `child` (an MdiChild) in a sub-window and shows it.
     QMdiSubWindow* addChild(QWidget* child);
+    // The text viewers the frame hosts, in the order they were opened.
+    QList<frmTextFileViewer*> viewerWindows() const;
 
     // Commands that several windows' menus share; one action each.
     QAction* exitAction() const { return m_mnuExit; }

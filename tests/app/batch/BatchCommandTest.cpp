@@ -6,6 +6,7 @@
 #include "common/TestProject.h"
 #include "project/ProjectFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -61,10 +62,17 @@ struct BatchRun
 class BatchCommandTest : public ::testing::Test
 {
 protected:
-    BatchRun Batch(const std::vector<std::string>& args)
+    // Runs brevol-batch with `args`, under the programs of `wrapper` (a
+    // timeout, say) when given.
+    BatchRun Batch(const std::vector<std::string>& args,
+                   const std::vector<std::string>& wrapper = {})
     {
         const std::filesystem::path exe = BinFolder() / "brevol-batch";
-        std::string command = Quoted(exe.string());
+        std::string command;
+        for (const std::string& word : wrapper) {
+            command += Quoted(word) + " ";
+        }
+        command += Quoted(exe.string());
         for (const std::string& arg : args) {
             command += " " + Quoted(arg);
         }
@@ -265,7 +273,7 @@ TEST_F(BatchCommandTest, UsageMistakesExitTwoWithTheUsage)
     const std::string csv = m_work.file("any.csv");
     for (const auto& args : std::vector<std::vector<std::string>>{
              {},
-             {"run", csv},
+             {"bogus", csv},
              {"check"},
              {"check", "--csv"},
              {"check", "a.bdc", "--csv", csv},
@@ -283,6 +291,94 @@ TEST_F(BatchCommandTest, UsageMistakesExitTwoWithTheUsage)
     const BatchRun help = Batch({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: brevol-batch check", 0), 0u);
+}
+
+class BatchRunTest : public BatchCommandTest
+{
+protected:
+    // The stand-in engine as the program directory's engine.
+    void InstallEngine()
+    {
+        std::filesystem::copy_file(BinFolder() / "brevol_standin_engine", m_program.file("BREVOL"));
+        std::filesystem::permissions(m_program.file("BREVOL"), std::filesystem::perms::owner_all);
+    }
+
+    BatchRun Run(const std::string& csv, const char* variant = "full",
+                 const std::vector<std::string>& wrapper = {})
+    {
+        ::setenv("BREVOL_STANDIN", variant, 1);
+        const BatchRun run =
+            Batch(Join({"run", "--csv", csv, "--title", "Survey", "--program-dir", m_program.dir()},
+                       SurveyOptions()),
+                  wrapper);
+        ::unsetenv("BREVOL_STANDIN");
+        return run;
+    }
+};
+
+TEST_F(BatchRunTest, RunGathersTheResultsBesideTheSourceAndPrintsThem)
+{
+    InstallEngine();
+    const std::string csv = Fixture("survey.csv");
+    const BatchRun run = Run(csv);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string listed;
+    for (const char* extension : {".out", ".prm", ".sum", ".pri", ".tab"}) {
+        listed += m_work.file(std::string("survey") + extension) + "\n";
+    }
+    EXPECT_EQ(run.out, listed);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(m_work.file("survey.brv")), ReadBytes(kData + "survey.brv"));
+    EXPECT_NE(ReadBytes(m_work.file("survey.out")).find("Data rows:  4"), std::string::npos);
+    EXPECT_EQ(m_program.entries(), std::vector<std::string>{"BREVOL"});
+}
+
+TEST_F(BatchRunTest, RunWithoutEngineOrOutputExitsThree)
+{
+    const std::string csv = Fixture("survey.csv");
+    const BatchRun missing = Run(csv);
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "brevol-batch: The statistical module BREVOL is missing from the "
+                           "program directory, the analysis cannot run.\n");
+    EXPECT_EQ(m_program.entries(), std::vector<std::string>{"survey.brv"});
+
+    InstallEngine();
+    const BatchRun nothing = Run(csv, "nothing");
+    EXPECT_EQ(nothing.exitCode, 3);
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_NE(nothing.err.find("wrote no output"), std::string::npos) << nothing.err;
+    const BatchRun failed = Run(csv, "fail");
+    EXPECT_EQ(failed.exitCode, 0);
+    EXPECT_EQ(failed.out, m_work.file("survey.out") + "\n");
+}
+
+TEST_F(BatchRunTest, RunWithCheckErrorsPrintsTheReportAndRunsNothing)
+{
+    InstallEngine();
+    const std::string csv = Fixture("survey.csv");
+    ::setenv("BREVOL_STANDIN", "full", 1);
+    const BatchRun run = Batch({"run", "--csv", csv, "--types", "R,R,X,X", "--formats",
+                                "I1,I1,F5.1,F6.4", "--program-dir", m_program.dir()});
+    ::unsetenv("BREVOL_STANDIN");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, m_work.file("survey.err") + "\n");
+    EXPECT_EQ(m_program.entries(), std::vector<std::string>{"BREVOL"});
+}
+
+// Ctrl+C while the engine runs stops it; what it wrote is gathered.
+TEST_F(BatchRunTest, InterruptStopsTheEngineAndGathersItsOutput)
+{
+    InstallEngine();
+    const std::string csv = Fixture("survey.csv");
+    ::setenv("BREVOL_STANDIN_SECONDS", "30", 1);
+    const auto start = std::chrono::steady_clock::now();
+    const BatchRun run = Run(csv, "long", {"timeout", "--preserve-status", "-s", "INT", "1"});
+    ::unsetenv("BREVOL_STANDIN_SECONDS");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_EQ(run.out, m_work.file("survey.out") + "\n") << run.err;
+    EXPECT_EQ(m_program.entries(), std::vector<std::string>{"BREVOL"});
 }
 
 } // namespace

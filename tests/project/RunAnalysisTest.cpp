@@ -1,0 +1,336 @@
+#include "project/RunAnalysis.h"
+
+#include "common/FakeRunUi.h"
+#include "common/FakeUserInterface.h"
+#include "common/FileBytes.h"
+#include "common/InjectedFileFaults.h"
+#include "common/ScratchFolder.h"
+#include "common/TestProject.h"
+#include "project/EngineInput.h"
+#include "project/ProjectOperations.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace brevol {
+namespace {
+
+using test::MakeProject;
+using test::ReadBytes;
+using test::ScratchFolder;
+using Names = std::vector<std::string>;
+
+// The engine of these tests: it writes, beside its input, the result files a
+// case asks for, and records what it found when it started.
+class FakeLauncher : public EngineLauncher
+{
+public:
+    explicit FakeLauncher(const test::FakeUserInterface& ui) : m_ui(ui) {}
+
+    int run(const std::string& line, UserInterface&, const StopRequest& stop) override
+    {
+        ++runs;
+        commandLine = line;
+        const Names words = SplitCommandLine(line);
+        const std::string base = words.at(1);
+        inputAtStart = ReadBytes(base + ".brv");
+        busyAtStart = m_ui.busyDepth;
+        programFilesAtStart = test::EntriesIn(std::filesystem::path(base).parent_path());
+        if (whileRunning) {
+            whileRunning();
+        }
+        stopSeen = stop.requested();
+        for (const std::string& extension : writes) {
+            test::WriteBytes(base + extension, "results " + extension + "\r\n");
+        }
+        return exitCode;
+    }
+
+    Names writes = {".out", ".prm", ".sum", ".pri", ".tab"};
+    int exitCode = 0;
+    std::function<void()> whileRunning;
+
+    int runs = 0;
+    std::string commandLine;
+    std::string inputAtStart;
+    int busyAtStart = -1;
+    Names programFilesAtStart;
+    bool stopSeen = false;
+
+private:
+    const test::FakeUserInterface& m_ui;
+};
+
+// Two responses, a covariate and a weight that pass the check.
+Project StudyProject()
+{
+    Project project = MakeProject({
+        {"R", "I1", "Q1", {"0", "1", "1", "0"}},
+        {"R", "I1", "Q2", {"1", "0", "1", "9"}},
+        {"C", "F5.1", "Age", {"34.5", "22", "41", "50"}},
+        {"W", "F4.2", "Wt", {"0.25", "0.25", "0.25", "0.25"}},
+    });
+    project.settings.title = "Study";
+    return project;
+}
+
+class RunAnalysisTest : public ::testing::Test
+{
+protected:
+    RunAnalysisTest() { test::WriteBytes(m_program.file("BREVOL"), "engine"); }
+
+    RunOutcome Run(Project& project)
+    {
+        return RunAnalysis(project, m_program.dir(), m_launcher, m_windows, m_ui, m_faults);
+    }
+
+    // The viewers the run closes first: those of every result file beside
+    // the project and, for a project elsewhere, in the program directory.
+    static Names ClosedViewersOf(const std::string& base, const std::string& engineBase = "")
+    {
+        Names events;
+        for (const char* extension : kResultExtensions) {
+            events.push_back("close " + base + extension);
+            if (!engineBase.empty()) {
+                events.push_back("close " + engineBase + extension);
+            }
+        }
+        return events;
+    }
+
+    ScratchFolder m_program;
+    ScratchFolder m_data;
+    test::FakeUserInterface m_ui;
+    test::InjectedFileFaults m_faults;
+    FakeLauncher m_launcher{m_ui};
+    test::FakeRunUi m_windows;
+};
+
+// The first case of the run: the project lives in a folder of its own.
+TEST_F(RunAnalysisTest, ProjectElsewhereGetsEveryFileBesideIt)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    test::WriteBytes(m_data.file("study.out"), "old output");
+    test::WriteBytes(m_program.file("study.out"), "stale output");
+    std::int64_t rows = 0;
+    const std::string input = BuildEngineInput(project, {"R", "R", "C", "W"}, rows);
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(outcome.end, RunEnd::EngineRan);
+    EXPECT_EQ(m_launcher.commandLine, m_program.file("BREVOL") + " " + m_program.file("study"));
+    EXPECT_EQ(m_launcher.inputAtStart, input);
+    EXPECT_EQ(m_launcher.programFilesAtStart, (Names{"BREVOL", "study.brv"}));
+    EXPECT_EQ(m_launcher.busyAtStart, 1);
+
+    EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
+    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err", "study.out", "study.pri",
+                                       "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(ReadBytes(m_data.file("study.brv")), input);
+    EXPECT_EQ(ReadBytes(m_data.file("study.out")), "results .out\r\n");
+    EXPECT_EQ(outcome.outputPath, m_data.file("study.out"));
+    EXPECT_EQ(outcome.resultFiles,
+              (Names{m_data.file("study.out"), m_data.file("study.prm"), m_data.file("study.sum"),
+                     m_data.file("study.pri"), m_data.file("study.tab")}));
+
+    Names expected = ClosedViewersOf(m_data.file("study"), m_program.file("study"));
+    expected.insert(expected.end(),
+                    {"wait shown", "wait closed", "open " + m_data.file("study.out")});
+    EXPECT_EQ(m_windows.events, expected);
+    EXPECT_TRUE(m_ui.asked.empty());
+    EXPECT_EQ(m_ui.busyDepth, 0);
+}
+
+// The second case: the project lives in the program directory, where every
+// file stays.
+TEST_F(RunAnalysisTest, ProjectInTheProgramDirectoryKeepsItsFilesThere)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_program.file("study.bdc"));
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_FALSE(outcome.paths.basesDiffer);
+    EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.err", "study.out",
+                                          "study.pri", "study.prm", "study.sum", "study.tab"}));
+    Names expected = ClosedViewersOf(m_program.file("study"));
+    expected.insert(expected.end(),
+                    {"wait shown", "wait closed", "open " + m_program.file("study.out")});
+    EXPECT_EQ(m_windows.events, expected);
+}
+
+// A project whose folder is the program directory under another path is in
+// the program directory: its results are not copied onto themselves and then
+// deleted.
+TEST_F(RunAnalysisTest, ProgramDirectoryReachedByAnotherPathKeepsTheResults)
+{
+    std::filesystem::create_directory_symlink(m_program.path(), m_data.path() / "link");
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("link/study.bdc"));
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_FALSE(outcome.paths.basesDiffer);
+    EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.err", "study.out",
+                                          "study.pri", "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("link/study.out"));
+}
+
+TEST_F(RunAnalysisTest, NeverSavedProjectRunsAsUntitledInTheProgramDirectory)
+{
+    Project project = StudyProject();
+    ASSERT_TRUE(project.fileName.empty());
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_EQ(project.fileName, m_program.file("Untitled.bdc"));
+    EXPECT_EQ(project.caption, "Untitled.bdc");
+    EXPECT_EQ(m_launcher.commandLine, m_program.file("BREVOL") + " " + m_program.file("Untitled"));
+    EXPECT_EQ(m_program.entries(),
+              (Names{"BREVOL", "Untitled.brv", "Untitled.err", "Untitled.out", "Untitled.pri",
+                     "Untitled.prm", "Untitled.sum", "Untitled.tab"}));
+    EXPECT_EQ(outcome.outputPath, m_program.file("Untitled.out"));
+}
+
+TEST_F(RunAnalysisTest, CheckErrorsShowTheReportAfterRemovingOldResults)
+{
+    Project project = StudyProject();
+    project.column(3).typeCode = ""; // no covariate left
+    SetFileName(project, m_data.file("study.bdc"));
+    for (const char* extension : kResultExtensions) {
+        test::WriteBytes(m_data.file(std::string("study") + extension), "old");
+        test::WriteBytes(m_program.file(std::string("study") + extension), "stale");
+    }
+    test::WriteBytes(m_data.file("study.brv"), "last run's input");
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.end, RunEnd::CheckErrors);
+    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err"}));
+    EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
+    EXPECT_NE(ReadBytes(m_data.file("study.err")).find("No Covariates are specified."),
+              std::string::npos);
+    EXPECT_EQ(m_launcher.runs, 0);
+    EXPECT_EQ(Names(m_windows.events.end() - 2, m_windows.events.end()),
+              (Names{"close " + m_data.file("study.err"), "open " + m_data.file("study.err")}));
+    EXPECT_EQ(std::count(m_windows.events.begin(), m_windows.events.end(), "wait shown"), 0);
+    EXPECT_EQ(m_ui.busyDepth, 0);
+}
+
+TEST_F(RunAnalysisTest, MissingEngineLeavesTheInputAndSaysSoWithTheNormalPointer)
+{
+    std::filesystem::remove(m_program.file("BREVOL"));
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    int busyWhenAsked = -1;
+    m_ui.whenUnscripted = [&](const test::FakeUserInterface::Question&) {
+        busyWhenAsked = m_ui.busyDepth;
+        return PromptAnswer::Ok;
+    };
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_EQ(outcome.end, RunEnd::EngineMissing);
+    ASSERT_EQ(m_ui.asked.size(), 1u);
+    EXPECT_EQ(m_ui.asked[0].title, "Missing Program");
+    EXPECT_EQ(m_ui.asked[0].text, "The statistical module BREVOL is missing from the program "
+                                  "directory, the analysis cannot run.");
+    EXPECT_EQ(m_ui.asked[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(m_ui.asked[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(busyWhenAsked, 0);
+    EXPECT_EQ(m_ui.busyDepth, 0);
+    EXPECT_EQ(m_program.entries(), Names{"study.brv"});
+    EXPECT_EQ(m_launcher.runs, 0);
+    EXPECT_EQ(m_windows.events, ClosedViewersOf(m_data.file("study"), m_program.file("study")));
+}
+
+// An engine that cannot start, fails or writes nothing: the input is still
+// gathered, no viewer opens and nothing is said.
+TEST_F(RunAnalysisTest, EngineThatWritesNothingOpensNothing)
+{
+    m_launcher.writes.clear();
+    m_launcher.exitCode = 3;
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_TRUE(outcome.outputPath.empty());
+    EXPECT_TRUE(outcome.resultFiles.empty());
+    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err"}));
+    EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
+    EXPECT_EQ(m_windows.events.back(), "wait closed");
+    EXPECT_TRUE(m_ui.asked.empty());
+}
+
+// The user stops the engine from the wait window: the run gathers what the
+// engine left.
+TEST_F(RunAnalysisTest, StoppedEngineLeavesWhatItWroteGathered)
+{
+    m_launcher.whileRunning = [this] { m_windows.stop->request(); };
+    m_launcher.writes = {".out"};
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_TRUE(m_launcher.stopSeen);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err", "study.out"}));
+    EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
+    EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("study.out"));
+}
+
+// A file that cannot be copied beside the project stays in the program
+// directory, and the output opens from there.
+TEST_F(RunAnalysisTest, FilesThatCannotBeCopiedStayWhereTheEngineLeftThem)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    m_faults.inject(FileStep::Copy, ENOSPC, 2); // the input's copy, then the output's
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_EQ(m_ui.asked.size(), 2u); // Retry or Cancel, answered Cancel
+    EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.out"}));
+    EXPECT_EQ(m_data.entries(),
+              (Names{"study.err", "study.pri", "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(outcome.outputPath, m_program.file("study.out"));
+    EXPECT_EQ(m_windows.events.back(), "open " + m_program.file("study.out"));
+    EXPECT_EQ(outcome.resultFiles.front(), m_program.file("study.out"));
+}
+
+TEST_F(RunAnalysisTest, ReportOrInputThatCannotBeWrittenEndsTheRunWithAMessage)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    std::filesystem::create_directory(m_data.file("study.err"));
+    RunOutcome outcome = Run(project);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.end, RunEnd::CheckNotWritten);
+    ASSERT_EQ(m_ui.asked.size(), 1u);
+    EXPECT_EQ(m_ui.asked[0].text, outcome.message);
+    EXPECT_EQ(m_ui.asked[0].icon, PromptIcon::Exclamation);
+    std::filesystem::remove(m_data.file("study.err"));
+
+    std::filesystem::create_directory(m_program.file("study.brv"));
+    outcome = Run(project);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.end, RunEnd::InputNotWritten);
+    EXPECT_NE(outcome.message.find(m_program.file("study.brv")), std::string::npos);
+    EXPECT_EQ(m_ui.asked.size(), 2u);
+    EXPECT_EQ(m_ui.busyDepth, 0);
+    EXPECT_EQ(m_launcher.runs, 0);
+}
+
+} // namespace
+} // namespace brevol

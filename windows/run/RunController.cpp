@@ -1,0 +1,96 @@
+#include "windows/run/RunController.h"
+
+#include "project/ProcessEngineLauncher.h"
+#include "project/RunPaths.h"
+#include "support/ProgramInfo.h"
+#include "windows/common/CoreText.h"
+#include "windows/common/MessageBoxes.h"
+#include "windows/frame/frmBrevol.h"
+#include "windows/run/frmWait.h"
+#include "windows/viewer/frmTextFileViewer.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <utility>
+
+namespace brevol {
+
+RunController::RunController(WorkbenchServices& services, std::string programDirectory,
+                             EngineLauncher& launcher)
+    : m_services(services), m_programDirectory(std::move(programDirectory)), m_launcher(launcher)
+{}
+
+RunController::~RunController() = default;
+
+RunOutcome RunController::run(Project& project)
+{
+    return RunAnalysis(project, m_programDirectory, m_launcher, *this, m_services.ui);
+}
+
+DataCheckResult RunController::checkData(Project& project)
+{
+    const DataCheckResult check = CheckData(project, m_programDirectory, true, m_services.ui);
+    if (!check.ok) {
+        ShowMessage(m_services.ui, ToQString(check.message), QString(), PromptIcon::Exclamation);
+    } else if (check.showReport) {
+        // A viewer of an earlier report would show what is no longer true.
+        closeViewers(check.reportPath);
+        openInViewer(check.reportPath);
+    }
+    return check;
+}
+
+void RunController::closeViewers(const std::string& path)
+{
+    frmBrevol* frame = frmBrevol::instance();
+    if (!frame) {
+        return;
+    }
+    for (frmTextFileViewer* viewer : frame->viewerWindows()) {
+        if (!SamePathText(FromQString(viewer->fileName()), path)) {
+            continue;
+        }
+        if (auto* window = qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) {
+            window->close();
+        } else {
+            viewer->close();
+        }
+    }
+}
+
+void RunController::openInViewer(const std::string& path)
+{
+    OpenInViewer(m_services, ToQString(path));
+}
+
+void RunController::showWaitWindow(StopRequest& stop)
+{
+    m_wait = std::make_unique<frmWait>(m_services);
+    QObject::connect(m_wait.get(), &frmWait::stopRequested, [&stop] { stop.request(); });
+    QWidget* owner = frmBrevol::instance();
+    m_wait->showOver(owner ? owner : QApplication::activeWindow());
+}
+
+void RunController::closeWaitWindow()
+{
+    if (m_wait) {
+        m_wait->finish();
+        m_wait.reset();
+    }
+}
+
+RunOutcome RunProject(Project& project, WorkbenchServices& services)
+{
+    ProcessEngineLauncher launcher;
+    RunController controller(services, ProgramDirectory(), launcher);
+    return controller.run(project);
+}
+
+DataCheckResult CheckProject(Project& project, WorkbenchServices& services)
+{
+    ProcessEngineLauncher launcher;
+    RunController controller(services, ProgramDirectory(), launcher);
+    return controller.checkData(project);
+}
+
+} // namespace brevol
