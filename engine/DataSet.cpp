@@ -2,12 +2,24 @@
 
 #include <Eigen/Core>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
+
+// Beyond this, squares and cross-products of covariate values, and sums of
+// weights, could overflow.
+constexpr double kMaxCovariateMagnitude = 1e100;
+
+std::string FormatLarge(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
 
 // Rows are identical when their responses and covariate values agree bit for bit.
 std::string RowKey(const std::uint8_t* responses, int items, const double* covariates,
@@ -100,6 +112,27 @@ DataSetResult PrepareData(const EngineInput& input)
 
     const std::size_t items = static_cast<std::size_t>(input.items);
     const std::size_t nc = static_cast<std::size_t>(input.covariates);
+    for (std::size_t i = 0; i < input.covariateValues.size(); ++i) {
+        if (std::fabs(input.covariateValues[i]) > kMaxCovariateMagnitude) {
+            result.ok = false;
+            result.message = "Covariate " + input.covariateLabels[i % nc] + " is " +
+                             FormatLarge(input.covariateValues[i]) + " in data row " +
+                             std::to_string(i / nc + 1) +
+                             "; values beyond 1e+100 cannot be used, so rescale the covariate.";
+            return result;
+        }
+    }
+    for (std::size_t i = 0; i < input.weights.size(); ++i) {
+        if (input.weights[i] > kMaxCovariateMagnitude) {
+            result.ok = false;
+            result.message = std::string(input.weightKind == 2 ? "The response frequency"
+                                                               : "The sampling weight") +
+                             " is " + FormatLarge(input.weights[i]) + " in data row " +
+                             std::to_string(i + 1) +
+                             "; values beyond 1e+100 cannot be used, so rescale the weights.";
+            return result;
+        }
+    }
     std::vector<std::int64_t> used;
     double weightSum = 0.0;
     for (std::int64_t i = 0; i < input.Rows(); ++i) {

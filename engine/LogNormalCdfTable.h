@@ -38,7 +38,7 @@ public:
         if (u >= kHigh) {
             return 0.0;
         }
-        if (u < kLow) {
+        if (!(u >= kLow)) { // NaN included: it goes through and comes out NaN
             return LogNormalCdf(u);
         }
         const int cell = static_cast<int>((u - kLow) * (1.0 / kStep));
@@ -59,7 +59,7 @@ public:
             slope = 0.0;
             return;
         }
-        if (u < kLow) {
+        if (!(u >= kLow)) {
             value = LogNormalCdf(u);
             hazard = NormalHazard(u);
             slope = NormalHazardSlope(u);

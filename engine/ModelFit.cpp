@@ -35,7 +35,8 @@ public:
         : m_data(data), m_options(options), m_shape(data.items, data.factors, data.covariates),
           m_points(options.pointsPerFactor > 0
                        ? options.pointsPerFactor
-                       : StartingPointsPerFactor(data.factors, static_cast<double>(data.rowsUsed))),
+                       : StartingPointsPerFactor(data.factors, static_cast<double>(data.rowsUsed),
+                                                 data.Distinct(), data.items)),
           m_likelihood(data, m_shape, MakeProductRule(data.factors, m_points))
     {
         m_result.robust = data.weightKind == 1;
@@ -108,7 +109,8 @@ private:
                 if (change < kParameterTolerance && std::fabs(gain) < kLogLikelihoodTolerance) {
                     return true;
                 }
-            } else if (gain < m_options.emHandOverGain) {
+            } else if (gain <
+                       m_options.emHandOverGainPerRow * static_cast<double>(m_data.rowsUsed)) {
                 return false;
             }
         }

@@ -16,8 +16,9 @@ struct FitOptions
     int pointsPerFactor = 0;
     // EM cycles before Newton's method takes over (when Newton cycles are allowed).
     int emCyclesBeforeNewton = 30;
-    // EM stops handing over early once a cycle gains less than this.
-    double emHandOverGain = 1.0;
+    // EM hands over to Newton's method early once a cycle gains less than
+    // this much log-likelihood per row used.
+    double emHandOverGainPerRow = 0.002;
     // EM cycles allowed when the Newton cycles are 0 (EM only).
     int emOnlyCycles = 2000;
     // Accepted |log L(Q points) - log L(Q + 4 points)| at the estimates;

@@ -3,6 +3,7 @@
 #include "engine/GaussHermite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -68,10 +69,13 @@ const std::vector<ErrorBound>& Bounds(int factors)
     return bounds[std::min(factors, 5)];
 }
 
-// Floors and ceilings of the starting grid, by number of factors.
+// By number of factors: the floor and ceiling of the accurate grid, the
+// ceiling of the grid a small data set affords, and the largest refinement.
 constexpr int kFloor[] = {1, 21, 11, 9, 7, 7};
 constexpr int kCeiling[] = {1, 31, 21, 17, 11, 9};
+constexpr int kAffordable[] = {1, 41, 31, 19, 13, 11};
 constexpr int kMaximum[] = {1, 61, 41, 23, 15, 13};
+constexpr double kEvaluationBudget = 1e7;
 
 } // namespace
 
@@ -89,12 +93,23 @@ double RowErrorBound(int factors, int points)
     return bound;
 }
 
-int StartingPointsPerFactor(int factors, double totalWeight)
+int AccuratePointsPerFactor(int factors, double totalWeight)
 {
     const int f = std::min(factors, 5);
     int points = kFloor[f];
     while (points < kCeiling[f] &&
            totalWeight * RowErrorBound(factors, points) > kIntegrationTolerance) {
+        points += 2;
+    }
+    return points;
+}
+
+int StartingPointsPerFactor(int factors, double totalWeight, double distinctRows, int items)
+{
+    const int f = std::min(factors, 5);
+    int points = AccuratePointsPerFactor(factors, totalWeight);
+    auto cost = [&](int q) { return distinctRows * items * std::pow(q, factors); };
+    while (points + 2 <= kAffordable[f] && cost(points + 2) <= kEvaluationBudget) {
         points += 2;
     }
     return points;

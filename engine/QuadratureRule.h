@@ -37,12 +37,18 @@ constexpr double kIntegrationTolerance = 5e-4;
 // about three; infinity for fewer points than measured.
 double RowErrorBound(int factors, int points);
 
-// Points per factor the fit starts with for data whose weights sum to
-// totalWeight (the rows used): the fewest whose error bound, summed over
-// the rows, stays within kIntegrationTolerance, but at least a floor that
-// keeps small data sets accurate and at most a ceiling that keeps a cycle
-// affordable (the check at the end refines further where needed).
-int StartingPointsPerFactor(int factors, double totalWeight);
+// The fewest points per factor whose error bound, summed over the rows
+// (totalWeight, the rows used), stays within kIntegrationTolerance; at least
+// a floor that keeps small data sets accurate, at most a ceiling that keeps
+// a cycle affordable (the check at the end refines further where needed).
+int AccuratePointsPerFactor(int factors, double totalWeight);
+
+// Points per factor the fit starts with: AccuratePointsPerFactor, raised
+// while one pass over the distinct rows stays within about 1e7 item-node
+// evaluations. Few distinct rows thus get a fine grid at little cost, which
+// makes the standard errors, more sensitive to the integration than the
+// log-likelihood, accurate too.
+int StartingPointsPerFactor(int factors, double totalWeight, double distinctRows, int items);
 
 // The largest number of points per factor the refinement goes to.
 int MaximumPointsPerFactor(int factors);

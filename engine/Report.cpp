@@ -191,7 +191,7 @@ void Estimation(Writer& out, const DataSet& data, const FitResult& fit)
     out.Line();
     if (fit.converged) {
         out.Paragraph("The estimation converged after " + std::to_string(fit.iterations) +
-                      " cycles.");
+                      (fit.iterations == 1 ? " cycle." : " cycles."));
     } else {
         out.Paragraph("THE ESTIMATION DID NOT CONVERGE: " + fit.stopReason +
                       ". The estimates below are those of the last cycle; do not use them as "

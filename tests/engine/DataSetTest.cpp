@@ -67,6 +67,7 @@ TEST(DataSetTest, RejectsWhatCannotBeFitted)
     EngineInput noRows = Input({}, {}, {});
     EngineInput collinear = Input({1, 0, 0, 1, 1, 1}, {2.0, 2.0, 2.0}, {1, 1, 1});
     EngineInput zero = Input({1, 0, 0, 1, 1, 1}, {0.0, 0.0, 0.0}, {1, 1, 1});
+    EngineInput huge = Input({1, 0, 0, 1, 1, 1}, {2.0, -3e150, 1.0}, {1, 1, 1});
     const Case cases[] = {
         {noRows, "The input file holds no data rows, so there is nothing to analyse."},
         {Input({1, 0, 0, 1, 9, 9}, {1, 2, 3}, {0, 0, 1}),
@@ -83,6 +84,8 @@ TEST(DataSetTest, RejectsWhatCannotBeFitted)
          "rows used, so their effects cannot be told apart; leave one out."},
         {zero, "Covariate Age is 0 in every row used, so its effects cannot be estimated; "
                "leave it out."},
+        {huge, "Covariate Age is -3e+150 in data row 2; values beyond 1e+100 cannot be used, "
+               "so rescale the covariate."},
     };
     for (const Case& c : cases) {
         const DataSetResult result = PrepareData(c.input);

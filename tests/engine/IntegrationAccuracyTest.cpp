@@ -10,9 +10,9 @@ namespace engine {
 namespace {
 
 // The integration method against a much finer grid, for one to five
-// factors: the grid the fit starts with (chosen by the number of rows) must
-// give the log-likelihood within kIntegrationTolerance (5e-4; the aim is
-// 1e-3 against exact integration) at the start values, halfway to the true
+// factors: the grid the fit starts with on many distinct rows (chosen by
+// the number of rows for accuracy alone) must give the log-likelihood within kIntegrationTolerance
+// (5e-4; the aim is 1e-3 against exact integration) at the start values, halfway to the true
 // coefficients and at them, and the reference grid must itself have
 // settled (a grid four points coarser agrees with it to 1e-4).
 TEST(IntegrationAccuracyTest, StartingGridAgreesWithAMuchFinerOne)
@@ -30,7 +30,7 @@ TEST(IntegrationAccuracyTest, StartingGridAgreesWithAMuchFinerOne)
     for (const Case& c : cases) {
         const test::Simulation s = test::Simulate(c.rows, c.items, c.factors, 2, 17);
         const ModelShape shape(c.items, c.factors, 2);
-        const int points = StartingPointsPerFactor(c.factors, c.rows);
+        const int points = AccuratePointsPerFactor(c.factors, c.rows);
         MarginalLikelihood used(s.data, shape, MakeProductRule(c.factors, points));
         MarginalLikelihood reference(s.data, shape, MakeProductRule(c.factors, c.referencePoints));
         const Eigen::VectorXd truth = shape.Pack(s.truth);
@@ -55,17 +55,21 @@ TEST(IntegrationAccuracyTest, StartingGridAgreesWithAMuchFinerOne)
     }
 }
 
-// Where the grid the fit starts with is not fine enough for the data, the
-// check at the end finds it and the fit refines the grid.
-TEST(IntegrationAccuracyTest, ErrorBoundsGrowTheGridWithTheRows)
+// More rows need more points for the same accuracy; few distinct rows get
+// a finer grid while it costs little.
+TEST(IntegrationAccuracyTest, TheGridGrowsWithTheRows)
 {
-    EXPECT_EQ(StartingPointsPerFactor(1, 1000), 21);
-    EXPECT_EQ(StartingPointsPerFactor(2, 1000), 13);
-    EXPECT_EQ(StartingPointsPerFactor(2, 5000), 15);
-    EXPECT_EQ(StartingPointsPerFactor(2, 100000), 19);
-    EXPECT_EQ(StartingPointsPerFactor(3, 300), 13);
-    EXPECT_EQ(StartingPointsPerFactor(5, 1e6), 9); // the ceiling: the check refines further
-    EXPECT_EQ(StartingPointsPerFactor(0, 1e6), 1);
+    EXPECT_EQ(AccuratePointsPerFactor(1, 1000), 21);
+    EXPECT_EQ(AccuratePointsPerFactor(2, 1000), 13);
+    EXPECT_EQ(AccuratePointsPerFactor(2, 5000), 15);
+    EXPECT_EQ(AccuratePointsPerFactor(2, 100000), 19);
+    EXPECT_EQ(AccuratePointsPerFactor(3, 300), 13);
+    EXPECT_EQ(AccuratePointsPerFactor(5, 1e6), 9); // the ceiling: the check refines further
+    EXPECT_EQ(AccuratePointsPerFactor(0, 1e6), 1);
+    EXPECT_EQ(StartingPointsPerFactor(2, 5000, 5000, 20), 15); // the benchmark
+    EXPECT_EQ(StartingPointsPerFactor(2, 1000, 32, 5), 31);    // LSAT7
+    EXPECT_EQ(StartingPointsPerFactor(1, 1000, 32, 5), 41);
+    EXPECT_EQ(StartingPointsPerFactor(5, 1000, 1000, 20), 9);
 }
 
 } // namespace

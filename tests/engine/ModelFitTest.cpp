@@ -29,8 +29,8 @@ DataSet Prepare(const EngineInput& input)
     return prepared.data;
 }
 
-// Reference values: tests/engine/reference/reference.R (lavaan's MML, and
-// direct maximisation in R with brute-force integration).
+// Reference values: tests/engine/reference/reference.R (lavaan's MML
+// polished by direct maximisation in R with brute-force integration).
 struct Reference
 {
     double logLikelihood;
@@ -88,11 +88,29 @@ TEST(ModelFitTest, Lsat7OneFactor)
 {
     ExpectMatches(FitModel(Prepare(ReadInput("lsat7.brv"))),
                   {-2658.785088,
-                   {0.56006, 0.64775, 0.98589, 0.46234, 0.41145},
-                   {1.08434, 0.48522, 1.04617, 0.29560, 1.08877},
-                   {0.10086, 0.09730, 0.18244, 0.07899, 0.08528, 0.06887, 0.05277, 0.11120, 0.04497,
+                   {0.56005, 0.64775, 0.98596, 0.46233, 0.41145},
+                   {1.08433, 0.48523, 1.04621, 0.29560, 1.08877},
+                   {0.10086, 0.09730, 0.18246, 0.07899, 0.08528, 0.06887, 0.05277, 0.11121, 0.04497,
                     0.05967}},
                   1, 2e-5, 1e-3);
+}
+
+// Two factors on five items: a flat likelihood (the first item's loading
+// has a standard error above 2), where too coarse an integration leads to
+// another point and standard errors some percent off.
+TEST(ModelFitTest, Lsat7TwoFactors)
+{
+    EngineInput input = ReadInput("lsat7.brv");
+    input.factors = 2;
+    input.factorNames = {"F1", "F2"};
+    ExpectMatches(
+        FitModel(Prepare(input)),
+        {-2653.561495,
+         {1.45349, 0.32520, 0.65872, 0.39104, 0.36973, 0.0, 0.50619, 1.46372, 0.21965, 0.18782},
+         {1.66824, 0.47533, 1.40924, 0.29393, 1.08983},
+         {2.27176, 0.17497, 0.68990, 0.21797, 0.19213, 0.26927, 1.35591, 0.21258, 0.18695, 1.77096,
+          0.05980, 0.94017, 0.04549, 0.06583}},
+        2, 2e-4, 1e-3);
 }
 
 TEST(ModelFitTest, RelativeFrequenciesGiveTheEstimatesOfTheRows)
