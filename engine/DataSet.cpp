@@ -1,5 +1,7 @@
 #include "engine/DataSet.h"
 
+#include "engine/ModelShape.h"
+
 #include <Eigen/Core>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,9 @@
 namespace engine {
 
 namespace {
+
+// The second derivatives of more coefficients than this take too much memory.
+constexpr int kMaxCoefficients = 2000;
 
 // Beyond this, squares and cross-products of covariate values, and sums of
 // weights, could overflow.
@@ -201,6 +206,15 @@ DataSetResult PrepareData(const EngineInput& input)
         }
     }
 
+    const ModelShape shape(data.items, data.factors, data.covariates);
+    if (shape.Count() > kMaxCoefficients) {
+        result.ok = false;
+        result.message = "The model has " + std::to_string(shape.Count()) +
+                         " coefficients; the engine estimates at most " +
+                         std::to_string(kMaxCoefficients) +
+                         ", so use fewer items, covariates or factors.";
+        return result;
+    }
     Status check = CheckItems(data);
     if (check.ok) {
         check = CheckCovariates(data);

@@ -63,8 +63,9 @@ struct DataSetResult : Status
 };
 
 // Selects and collapses the rows and checks that the model can be fitted:
-// some row is usable, every item has both responses among the rows used, and
-// no covariate is constant zero or a linear combination of those before it.
+// covariates and weights within 1e100, some row usable, at most 2000
+// coefficients, every item with both responses among the rows used, and no
+// covariate constant zero or a linear combination of those before it.
 DataSetResult PrepareData(const EngineInput& input);
 
 } // namespace engine

@@ -223,6 +223,14 @@ void Estimates(Writer& out, const DataSet& data, const FitResult& fit)
     } else {
         out.Paragraph("Standard errors: inverse of the observed information.");
     }
+    if (data.weightKind == 2) {
+        const std::string n = std::to_string(data.rowsUsed);
+        out.Paragraph("The relative frequencies are normalised to sum to the " + n +
+                      " rows used, so the standard errors, log L and the fit statistics are "
+                      "those of a sample of " +
+                      n + "; for a sample of m respondents multiply the standard errors by sqrt(" +
+                      n + " / m).");
+    }
     out.Line();
     out.Line("  Row       Item          Estimate   Std. error     z value");
     auto line = [&](const std::string& rowName, int j, double estimate, const std::string& se,

@@ -68,6 +68,13 @@ TEST(DataSetTest, RejectsWhatCannotBeFitted)
     EngineInput collinear = Input({1, 0, 0, 1, 1, 1}, {2.0, 2.0, 2.0}, {1, 1, 1});
     EngineInput zero = Input({1, 0, 0, 1, 1, 1}, {0.0, 0.0, 0.0}, {1, 1, 1});
     EngineInput huge = Input({1, 0, 0, 1, 1, 1}, {2.0, -3e150, 1.0}, {1, 1, 1});
+    EngineInput wide = Input({1, 0, 0, 1}, {1.0, 2.0}, {1, 1});
+    wide.items = 401;
+    wide.covariates = 4;
+    wide.itemLabels.resize(401, "Q");
+    wide.covariateLabels.resize(4, "X");
+    wide.responses.assign(802, 1);
+    wide.covariateValues.assign(8, 1.0);
     const Case cases[] = {
         {noRows, "The input file holds no data rows, so there is nothing to analyse."},
         {Input({1, 0, 0, 1, 9, 9}, {1, 2, 3}, {0, 0, 1}),
@@ -86,6 +93,8 @@ TEST(DataSetTest, RejectsWhatCannotBeFitted)
                "leave it out."},
         {huge, "Covariate Age is -3e+150 in data row 2; values beyond 1e+100 cannot be used, "
                "so rescale the covariate."},
+        {wide, "The model has 2005 coefficients; the engine estimates at most 2000, so use "
+               "fewer items, covariates or factors."},
     };
     for (const Case& c : cases) {
         const DataSetResult result = PrepareData(c.input);
