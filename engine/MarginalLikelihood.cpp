@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxFactors = 5;
-
 // The monomials of theta up to degree two, in whose posterior expectations
 // the second derivatives are written: 1, theta_f, then theta_f theta_e
 // (f <= e).
@@ -414,13 +412,13 @@ private:
         }
         if (hessian) {
             // E[s_m s_n monomial_q], pairs (m, n) with n <= m in row order;
-            // nodes of posterior weight below 1e-10 change no second
+            // nodes of posterior weight below 1e-12 change no second
             // derivative visibly and are left out of these products.
             Eigen::Index kept = 0;
             m_keptScore.resize(nodes, observed);
             m_keptWeighted.resize(nodes, kMono);
             for (Eigen::Index k = 0; k < nodes; ++k) {
-                if (row.Posterior()(k) >= 1e-10) {
+                if (row.Posterior()(k) >= 1e-12) {
                     m_keptScore.row(kept) = row.Score().row(k);
                     m_keptWeighted.row(kept) = m_weighted.row(k);
                     ++kept;
