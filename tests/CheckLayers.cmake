@@ -3,17 +3,19 @@
 #
 # Layers, lowest first: import/tokenizer, support, project, (import), windows,
 # app. The core (import, support, project) is plain C++: no Qt header, no
-# window. pattern/ is a program of its own and uses nothing of the workbench.
+# window. pattern/ and engine/ are programs of their own and use nothing of
+# the workbench or of each other.
 
 # For each folder, the include prefixes it may not use ("Q": any Qt header).
 set(core_forbidden windows/ app/ help/ pattern/ engine/ tests/ Q)
-set(folders import/tokenizer support project import windows pattern)
+set(folders import/tokenizer support project import windows pattern engine)
 set(forbidden_import/tokenizer support/ project/ import/ ${core_forbidden})
 set(forbidden_support project/ import/ ${core_forbidden})
 set(forbidden_project import/ ${core_forbidden})
 set(forbidden_import ${core_forbidden})
 set(forbidden_windows app/ pattern/ engine/ tests/)
 set(forbidden_pattern project/ support/ import/ windows/ app/ engine/ Q)
+set(forbidden_engine project/ support/ import/ windows/ app/ pattern/ Q)
 
 # The tokenizer sits below support: every workbench layer may use it.
 set(allowed "import/tokenizer/")
@@ -37,7 +39,7 @@ foreach(folder ${folders})
             set(exempt FALSE)
             foreach(prefix ${allowed})
                 string(FIND "${header}" "${prefix}" at)
-                if(at EQUAL 0 AND NOT folder STREQUAL "pattern")
+                if(at EQUAL 0 AND NOT folder MATCHES "^(pattern|engine)$")
                     set(exempt TRUE)
                 endif()
             endforeach()

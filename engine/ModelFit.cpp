@@ -1,0 +1,314 @@
+#include "engine/ModelFit.h"
+
+#include "engine/MarginalLikelihood.h"
+#include "engine/QuadratureRule.h"
+#include "engine/StartValues.h"
+
+#include <Eigen/Cholesky>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr double kParameterTolerance = 1e-5;
+constexpr double kLogLikelihoodTolerance = 1e-8;
+constexpr int kMaxHalvings = 20;
+
+// Steps larger than this move the nodes with the coefficients; smaller
+// ones keep them where they are, so that the log-likelihood compared along
+// a line search, and the derivatives that chose the line, belong to one
+// smooth function.
+constexpr double kPlacementStep = 1e-3;
+
+// A decrease this small is rounding in the sum over rows, not a worse point.
+bool NotWorse(double trial, double current)
+{
+    return std::isfinite(trial) && trial >= current - 1e-13 * (1.0 + std::fabs(current));
+}
+
+class Fitter
+{
+public:
+    Fitter(const DataSet& data, const FitOptions& options)
+        : m_data(data), m_options(options), m_shape(data.items, data.factors, data.covariates),
+          m_points(options.pointsPerFactor > 0
+                       ? options.pointsPerFactor
+                       : StartingPointsPerFactor(data.factors, static_cast<double>(data.rowsUsed),
+                                                 data.Distinct(), data.items)),
+          m_likelihood(data, m_shape, MakeProductRule(data.factors, m_points))
+    {
+        m_result.robust = data.weightKind == 1;
+        m_derivativeNeeds =
+            kGradient | kHessian | kItemInformation | (m_result.robust ? kScoreProducts : 0u);
+    }
+
+    FitResult Run()
+    {
+        m_psi = m_shape.Pack(StartingValues(m_data));
+        Fresh(kGradient | kItemInformation);
+        if (!std::isfinite(m_current.logLikelihood)) {
+            m_result.stopReason = "the log-likelihood cannot be evaluated at the start values";
+            return Finish(false);
+        }
+        const bool emOnly = m_data.newtonCycles == 0;
+        int newtonLeft = m_data.newtonCycles;
+        for (;;) {
+            bool converged = false;
+            if (emOnly) {
+                converged = RunEm(m_options.emOnlyCycles, true);
+            } else {
+                RunEm(m_options.emCyclesBeforeNewton, false);
+                converged = RunNewton(newtonLeft);
+            }
+            if (!converged || !Refine()) {
+                return Finish(converged);
+            }
+        }
+    }
+
+private:
+    // EM cycles; with toConvergence they run until converged, otherwise
+    // until a cycle gains less than the hand-over gain. The current
+    // evaluation must carry the gradient and the item information.
+    bool RunEm(int cycles, bool toConvergence)
+    {
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
+            Eigen::VectorXd step(m_shape.Count());
+            for (int j = 0; j < m_shape.Items(); ++j) {
+                const Eigen::LDLT<Eigen::MatrixXd> ldlt(
+                    m_current.itemInformation[static_cast<std::size_t>(j)]);
+                step.segment(m_shape.Offset(j), m_shape.ItemSize(j)) =
+                    ldlt.solve(m_current.gradient.segment(m_shape.Offset(j), m_shape.ItemSize(j)));
+            }
+            if (!step.allFinite()) {
+                m_result.stopReason = "an EM cycle could not be computed";
+                return false;
+            }
+            int halvings = 0;
+            Evaluation trial = m_likelihood.Evaluate(m_psi + step, kGradient | kItemInformation);
+            while (!NotWorse(trial.logLikelihood, m_current.logLikelihood) &&
+                   halvings < kMaxHalvings) {
+                step *= 0.5;
+                ++halvings;
+                trial = m_likelihood.Evaluate(m_psi + step, kGradient | kItemInformation);
+            }
+            if (!NotWorse(trial.logLikelihood, m_current.logLikelihood)) {
+                m_result.stopReason = "an EM cycle found no better point";
+                return false;
+            }
+            const double gain = trial.logLikelihood - m_current.logLikelihood;
+            const double change = step.cwiseAbs().maxCoeff();
+            m_psi += step;
+            m_current = std::move(trial);
+            m_placement = m_likelihood.LastPlacement();
+            m_haveDerivativesAtPsi = false;
+            Record(IterationRecord::Phase::Em, cycle, change, halvings, false);
+            if (toConvergence) {
+                if (change < kParameterTolerance && std::fabs(gain) < kLogLikelihoodTolerance) {
+                    return true;
+                }
+            } else if (gain <
+                       m_options.emHandOverGainPerRow * static_cast<double>(m_data.rowsUsed)) {
+                return false;
+            }
+        }
+        if (toConvergence) {
+            m_result.stopReason =
+                "EM reached its limit of " + std::to_string(m_options.emOnlyCycles) + " cycles";
+        }
+        return false;
+    }
+
+    bool RunNewton(int& cyclesLeft)
+    {
+        int cycle = 0;
+        while (cyclesLeft > 0) {
+            if (!m_haveDerivativesAtPsi) {
+                Fresh(m_derivativeNeeds);
+            }
+            --cyclesLeft;
+            ++cycle;
+            bool scoring = false;
+            Eigen::VectorXd step;
+            const Eigen::LLT<Eigen::MatrixXd> llt(-m_current.hessian);
+            if (llt.info() == Eigen::Success) {
+                step = llt.solve(m_current.gradient);
+            }
+            if (step.size() == 0 || !step.allFinite()) {
+                // Away from the maximum the observed information may not be
+                // positive definite; the EM information always is.
+                scoring = true;
+                step.resize(m_shape.Count());
+                for (int j = 0; j < m_shape.Items(); ++j) {
+                    const Eigen::LDLT<Eigen::MatrixXd> ldlt(
+                        m_current.itemInformation[static_cast<std::size_t>(j)]);
+                    step.segment(m_shape.Offset(j), m_shape.ItemSize(j)) = ldlt.solve(
+                        m_current.gradient.segment(m_shape.Offset(j), m_shape.ItemSize(j)));
+                }
+                if (!step.allFinite()) {
+                    m_result.stopReason = "a Newton cycle could not be computed";
+                    return false;
+                }
+            }
+            // The full step usually succeeds: evaluate it with the derivatives
+            // the next cycle needs; halved steps by value only, on the nodes
+            // of the current point.
+            int halvings = 0;
+            const bool move = step.cwiseAbs().maxCoeff() > kPlacementStep;
+            const double before = m_current.logLikelihood;
+            Evaluation trial =
+                move ? m_likelihood.Evaluate(m_psi + step, m_derivativeNeeds)
+                     : m_likelihood.EvaluateAt(m_psi + step, m_derivativeNeeds, m_placement);
+            bool derivatives = true;
+            while (!NotWorse(trial.logLikelihood, before) && halvings < kMaxHalvings) {
+                step *= 0.5;
+                ++halvings;
+                trial = m_likelihood.EvaluateAt(m_psi + step, kValueOnly, m_placement);
+                derivatives = false;
+            }
+            if (!NotWorse(trial.logLikelihood, before)) {
+                // No point along the direction is better: the estimates sit at
+                // the maximum as far as the arithmetic can tell, if the
+                // direction was already tiny.
+                const bool atMaximum =
+                    step.cwiseAbs().maxCoeff() * (1 << kMaxHalvings) < kParameterTolerance;
+                Record(IterationRecord::Phase::Newton, cycle, 0.0, halvings, scoring);
+                if (!atMaximum) {
+                    m_result.stopReason = "a Newton cycle found no better point";
+                }
+                return atMaximum;
+            }
+            const double gain = trial.logLikelihood - before;
+            const double change = step.cwiseAbs().maxCoeff();
+            m_psi += step;
+            m_current = std::move(trial);
+            if (move && halvings == 0) {
+                m_placement = m_likelihood.LastPlacement();
+            }
+            // Derivatives belong to the new point only if they were computed
+            // there and with nodes placed for it or near it.
+            m_haveDerivativesAtPsi = derivatives && (halvings == 0);
+            Record(IterationRecord::Phase::Newton, cycle, change, halvings, scoring);
+            if (!scoring && change < kParameterTolerance &&
+                std::fabs(gain) < kLogLikelihoodTolerance) {
+                return true;
+            }
+        }
+        m_result.stopReason = "the Newton cycles reached their limit of " +
+                              std::to_string(m_data.newtonCycles) + " set in the model settings";
+        return false;
+    }
+
+    // Evaluates at the current coefficients with the nodes placed afresh.
+    void Fresh(unsigned needs)
+    {
+        m_current = m_likelihood.Evaluate(m_psi, needs);
+        m_placement = m_likelihood.LastPlacement();
+        m_haveDerivativesAtPsi = (needs & kHessian) != 0;
+    }
+
+    // Compares the log-likelihood at the estimates with that of a finer
+    // grid; true when the grid was refined and the fit must go on.
+    bool Refine()
+    {
+        if (m_options.integrationTolerance < 0.0 || m_data.factors == 0) {
+            return false;
+        }
+        const int finer = m_points + kCheckExtraPoints;
+        MarginalLikelihood fine(m_data, m_shape, MakeProductRule(m_data.factors, finer));
+        const double fineValue = fine.Evaluate(m_psi, kValueOnly).logLikelihood;
+        m_result.checks.push_back({m_points, finer, m_current.logLikelihood, fineValue});
+        if (!(std::fabs(fineValue - m_current.logLikelihood) > m_options.integrationTolerance) ||
+            finer > MaximumPointsPerFactor(m_data.factors)) {
+            return false;
+        }
+        m_points = finer;
+        m_likelihood.SetRule(MakeProductRule(m_data.factors, m_points));
+        Fresh(kGradient | kItemInformation);
+        return true;
+    }
+
+    void Record(IterationRecord::Phase phase, int cycle, double change, int halvings, bool scoring)
+    {
+        ++m_result.iterations;
+        m_result.history.push_back(
+            {phase, cycle, m_current.logLikelihood, change, halvings, m_points, scoring});
+    }
+
+    FitResult Finish(bool converged)
+    {
+        m_result.converged = converged;
+        if (converged) {
+            m_result.stopReason.clear();
+        }
+        m_result.pointsPerFactor = m_points;
+        if (!m_haveDerivativesAtPsi) {
+            Fresh(m_derivativeNeeds);
+        }
+        m_result.logLikelihood = m_current.logLikelihood;
+        StandardErrors();
+        // The likelihood is the same with a factor's sign turned: show each
+        // factor the way round in which its loadings sum to a positive number.
+        ModelParameters estimates = m_shape.Unpack(m_psi);
+        for (int f = 0; f < m_shape.Factors(); ++f) {
+            if (estimates.lambda.row(f).sum() < 0.0) {
+                estimates.lambda.row(f) *= -1.0;
+            }
+        }
+        m_result.estimates = estimates;
+        m_result.parameters = m_shape.Pack(estimates);
+        return std::move(m_result);
+    }
+
+    void StandardErrors()
+    {
+        const int count = m_shape.Count();
+        m_result.standardErrors =
+            Eigen::VectorXd::Constant(count, std::numeric_limits<double>::quiet_NaN());
+        if (!m_current.Finite()) {
+            m_result.covarianceNote = "the information matrix cannot be computed at the estimates";
+            return;
+        }
+        const Eigen::MatrixXd information = -m_current.hessian;
+        const Eigen::LLT<Eigen::MatrixXd> llt(information);
+        if (llt.info() != Eigen::Success) {
+            m_result.covarianceNote =
+                "the information matrix is not positive definite at the estimates (a "
+                "coefficient is not identified, or the fit has not reached a maximum)";
+            return;
+        }
+        Eigen::MatrixXd covariance = llt.solve(Eigen::MatrixXd::Identity(count, count));
+        if (m_result.robust) {
+            covariance = covariance * m_current.scoreProducts * covariance;
+        }
+        for (int i = 0; i < count; ++i) {
+            const double variance = covariance(i, i);
+            if (variance > 0.0 && std::isfinite(variance)) {
+                m_result.standardErrors(i) = std::sqrt(variance);
+            }
+        }
+    }
+
+    const DataSet& m_data;
+    FitOptions m_options;
+    ModelShape m_shape;
+    int m_points;
+    MarginalLikelihood m_likelihood;
+    unsigned m_derivativeNeeds = 0;
+    Eigen::VectorXd m_psi;
+    Evaluation m_current;
+    NodePlacement m_placement; // where the nodes of m_current lie
+    bool m_haveDerivativesAtPsi = false;
+    FitResult m_result;
+};
+
+} // namespace
+
+FitResult FitModel(const DataSet& data, const FitOptions& options)
+{
+    return Fitter(data, options).Run();
+}
+
+} // namespace engine

@@ -1,0 +1,182 @@
+#include "engine/ResultFiles.h"
+
+#include "common/FileBytes.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace engine {
+namespace {
+
+using brevol::test::CrLf;
+
+// Three items, two factors (so one loading is fixed), a constant and one
+// covariate, sampling weights; the numbers exercise every field width.
+struct SmallCase
+{
+    DataSet data;
+    FitResult fit;
+    PatternTable table;
+
+    SmallCase()
+    {
+        data.title = "Small test";
+        data.items = 3;
+        data.factors = 2;
+        data.covariates = 2;
+        data.weightKind = 1;
+        data.itemLabels = {"Q1", "Q2", "Q3"};
+        data.factorNames = {"General", "Speed"};
+        data.covariateLabels = {"Const", "Age"};
+        data.rowsRead = 10;
+        data.rowsUsed = 8;
+        data.covariateMeans = {1.0, 35.5};
+        fit.estimates.lambda.resize(2, 3);
+        fit.estimates.lambda << 0.5, -1.25, 12.3456789, 0.0, 0.75, -0.5;
+        fit.estimates.beta.resize(2, 3);
+        fit.estimates.beta << 0.1, -0.2, 1.0, 0.0123, -0.000001, 123.456;
+        const ModelShape shape(3, 2, 2);
+        fit.parameters = shape.Pack(fit.estimates);
+        const double na = std::numeric_limits<double>::quiet_NaN();
+        fit.standardErrors.resize(11);
+        // Item by item: effects of Const and Age, then the free loadings.
+        fit.standardErrors << 0.05, 0.001, 0.1, 0.06, na, 0.2, 0.15, 0.5, 10.0, 3.5, 0.25;
+        fit.logLikelihood = -123.456789;
+        fit.converged = true;
+        fit.iterations = 7;
+        table.rows = {{"010", 2.0, 1.5}, {"111", 6.0, 6.25}, {"911", 0.5, na}};
+    }
+};
+
+TEST(ResultFilesTest, SummaryLayout)
+{
+    const SmallCase c;
+    EXPECT_EQ(SummaryFile(c.data, c.fit), CrLf({
+                                              "BREVOL-SUMMARY\t1",
+                                              "TITLE\tSmall test",
+                                              "ROWS_READ\t10",
+                                              "ROWS_USED\t8",
+                                              "RESPONSES\t3",
+                                              "FACTORS\t2",
+                                              "COVARIATES\t2",
+                                              "WEIGHT_KIND\t1",
+                                              "CONVERGED\tYES",
+                                              "ITERATIONS\t7",
+                                              "LOGLIK\t-123.456789",
+                                              "PARAMETERS\t11",
+                                              "AIC\t268.913578",
+                                              "BIC\t269.787435",
+                                              "COEF\tGeneral\tQ1\t0.5\t0.1",
+                                              "COEF\tGeneral\tQ2\t-1.25\t0.2",
+                                              "COEF\tGeneral\tQ3\t12.3456789\t3.5",
+                                              "COEF\tSpeed\tQ1\t0\tFIXED",
+                                              "COEF\tSpeed\tQ2\t0.75\t0.15",
+                                              "COEF\tSpeed\tQ3\t-0.5\t0.25",
+                                              "COEF\tConst\tQ1\t0.1\t0.05",
+                                              "COEF\tConst\tQ2\t-0.2\t0.06",
+                                              "COEF\tConst\tQ3\t1\t0.5",
+                                              "COEF\tAge\tQ1\t0.0123\t0.001",
+                                              "COEF\tAge\tQ2\t-1e-06\tNA",
+                                              "COEF\tAge\tQ3\t123.456\t10",
+                                          }));
+}
+
+TEST(ResultFilesTest, SummaryOfAnUnconvergedFitWithATabInTheTitle)
+{
+    SmallCase c;
+    c.data.title = "A\tB";
+    c.fit.converged = false;
+    const std::string text = SummaryFile(c.data, c.fit);
+    EXPECT_NE(text.find("\r\nTITLE\tA B\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nCONVERGED\tNO\r\n"), std::string::npos);
+}
+
+TEST(ResultFilesTest, ParameterLayout)
+{
+    const SmallCase c;
+    EXPECT_EQ(ParameterFile(c.data, c.fit), CrLf({
+                                                "General     0.500000 -1.250000 12.345679",
+                                                "Speed       0.000000  0.750000 -0.500000",
+                                                "Const       0.100000 -0.200000  1.000000",
+                                                "Age         0.012300 -0.000001 123.45600",
+                                            }));
+}
+
+TEST(ResultFilesTest, PatternInputLayout)
+{
+    const SmallCase c;
+    EXPECT_EQ(PatternInputFile(c.data, c.fit, c.table),
+              CrLf({"3 2 2", "General     0.500000 -1.250000 12.345679",
+                    "Speed       0.000000  0.750000 -0.500000",
+                    "Const       0.100000 -0.200000  1.000000",
+                    "Age         0.012300 -0.000001 123.45600", "1", "Const       1.000000",
+                    "Age        35.500000", "8", "000", "001", "010", "011", "100", "101", "110",
+                    "111"}));
+}
+
+TEST(ResultFilesTest, PatternTableLayout)
+{
+    const SmallCase c;
+    EXPECT_EQ(PatternTableFile(c.table), CrLf({
+                                             "PATTERN\tOBSERVED\tEXPECTED\tRESIDUAL",
+                                             "010\t2\t1.5\t0.4082482905",
+                                             "111\t6\t6.25\t-0.1",
+                                             "911\t0.5\tNA\tNA",
+                                         }));
+}
+
+// More than ten items: rows continue on lines whose first ten columns are
+// blank, and the pattern input lists the observed complete patterns. A
+// model without factors gets a factor of zero loadings there.
+TEST(ResultFilesTest, LongRowsContinueAndModelsWithoutFactorsStayReadable)
+{
+    DataSet data;
+    data.items = 12;
+    data.factors = 0;
+    data.covariates = 1;
+    data.covariateLabels = {"LongLabelName"};
+    data.covariateMeans = {1.0};
+    FitResult fit;
+    fit.estimates.lambda.resize(0, 12);
+    fit.estimates.beta.resize(1, 12);
+    for (int j = 0; j < 12; ++j) {
+        fit.estimates.beta(0, j) = j / 10.0;
+    }
+    PatternTable table;
+    table.rows = {
+        {"000000000001", 1.0, 1.0}, {"000000000091", 1.0, 1.0}, {"111111111111", 1.0, 1.0}};
+    const std::string row = "LongLabe    0.000000  0.100000  0.200000  0.300000  0.400000  "
+                            "0.500000  0.600000  0.700000  0.800000  0.900000";
+    const std::string continued = "            1.000000  1.100000";
+    EXPECT_EQ(ParameterFile(data, fit), CrLf({row, continued}));
+    const std::string zeros = "NOFACTOR    0.000000  0.000000  0.000000  0.000000  0.000000  "
+                              "0.000000  0.000000  0.000000  0.000000  0.000000";
+    EXPECT_EQ(PatternInputFile(data, fit, table),
+              CrLf({"12 1 1", zeros, "            0.000000  0.000000", row, continued, "1",
+                    "LongLabe    1.000000", "2", "000000000001", "111111111111"}));
+}
+
+TEST(ResultFilesTest, RowFieldsAlwaysCarryADecimalPointInTenColumns)
+{
+    struct Case
+    {
+        double value;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0.417, "  0.417000"},    {-1.234567, " -1.234567"},  {12.3456789, " 12.345679"},
+        {123.456, " 123.45600"},  {99999999.0, " 99999999."}, {123456789.0, " 1.235E+08"},
+        {-1e10, "-1.000E+10"},    {0.0, "  0.000000"},        {-1e-7, "  0.000000"},
+        {-99999.5, " -99999.50"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowField(c.value), c.field) << c.value;
+    }
+    EXPECT_EQ(Number(-0.0), "0");
+    EXPECT_EQ(Number(std::nan("")), "NA");
+    EXPECT_EQ(Number(1.0 / 3.0), "0.3333333333");
+}
+
+} // namespace
+} // namespace engine
