@@ -176,6 +176,15 @@ private slots:
         QCOMPARE(opened.settings.nfac, std::string("3"));
         QCOMPARE(opened.settings.factorNames, (std::vector<std::string>{"A", "B", "C"}));
         QCOMPARE(frmData::find()->settingsPanel()->factorNameList()->rowCount(), 3);
+
+        // One project per workbench.
+        test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Ok});
+        QVERIFY(!m_frame->openProjectFile(path));
+        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked[0].text,
+                 QStringLiteral("Multiple data and configuration files are not allowed."));
+        QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
+        QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
     }
 
     void aNewerFileOpensWithAWarning()

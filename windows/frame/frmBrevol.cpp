@@ -313,6 +313,11 @@ void frmBrevol::openProject()
 
 frmData* frmBrevol::openProjectFile(const QString& path)
 {
+    if (frmData::find()) {
+        ShowMessage(m_services.ui, tr("Multiple data and configuration files are not allowed."),
+                    tr("Brevol"), PromptIcon::Exclamation);
+        return nullptr;
+    }
     // The window opens only once the file has been read: a file that cannot
     // be read leaves no window behind named after it.
     Project project;

@@ -70,7 +70,9 @@ public:
     // A data window with a new project ("Untitled").
     frmData* newDataWindow();
     // A data window with the project of a file; on failure "Cannot open
-    // file." and no window. A project with data cannot import into it.
+    // file." and no window. A project with data cannot import into it. One
+    // project per workbench: with a data window open, it says so and opens
+    // nothing.
     frmData* openProjectFile(const QString& path);
     // A file dropped on the frame: a project file opens as the Open command
     // opens it, another file is imported, each with its second-instance rule
