@@ -258,21 +258,25 @@ void CommitColumnType(Project& project, int column, int typeIndex)
     RelabelColumns(project);
 }
 
+std::string_view FirstCharacters(std::string_view text, std::size_t count)
+{
+    // Characters, not bytes: the windows hand over UTF-8, whose continuation
+    // bytes (10xxxxxx) belong to the character before them.
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == count) {
+            break;
+        }
+    }
+    return text.substr(0, end);
+}
+
 bool CommitColumnLabel(Project& project, int column, std::string_view text)
 {
     if (column < 1 || column > project.columnCount()) {
         return false;
     }
-    // Characters, not bytes: the windows hand over UTF-8, whose continuation
-    // bytes (10xxxxxx) belong to the character before them.
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 &&
-            characters++ == kMaxLabelLength) {
-            break;
-        }
-    }
-    const std::string_view label = text.substr(0, end);
+    const std::string_view label = FirstCharacters(text, kMaxLabelLength);
     if (project.column(column).label == label) {
         return false;
     }

@@ -107,4 +107,7 @@ bool CommitColumnLabel(Project& project, int column, std::string_view text);
 // Labels keep at most this many characters.
 inline constexpr std::size_t kMaxLabelLength = 8;
 
+// The first `count` characters of a UTF-8 text (all of it when it is shorter).
+std::string_view FirstCharacters(std::string_view text, std::size_t count);
+
 } // namespace brevol

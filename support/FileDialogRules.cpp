@@ -124,7 +124,7 @@ std::string EnforceExtension(const std::string& name, const std::string& extensi
 OverwriteDecision ConfirmOverwrite(const std::string& name, const std::string& kindText,
                                    UserInterface& ui)
 {
-    while (FileExists(name, ui)) {
+    if (FileExists(name, ui)) {
         const PromptAnswer answer = ui.askWithDefault(
             "The file " + TrimSpaces(name) +
                 " already contains data.\nWould you like to delete the existing file and create "
@@ -137,7 +137,8 @@ OverwriteDecision ConfirmOverwrite(const std::string& name, const std::string& k
         if (answer != PromptAnswer::Yes) {
             return OverwriteDecision::Cancel;
         }
-        DeleteFileIfExists(name, ui);
+        // The file is not deleted here: the save replaces it only once the new
+        // one is completely written, so a failed save keeps the old file.
     }
     return OverwriteDecision::UseName;
 }

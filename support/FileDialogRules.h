@@ -43,8 +43,9 @@ std::vector<DialogFilterPair> SplitDialogFilter(const std::string& filter);
 std::string EnforceExtension(const std::string& name, const std::string& extension,
                              const std::string& filter, int filterIndex);
 
-// The save dialog's overwrite question, asked through `ui`, while `name`
-// exists: Yes deletes it and checks again, No chooses again, Cancel gives up.
+// The save dialog's overwrite question, asked through `ui` when `name`
+// exists: Yes takes the name (the existing file stays until the caller's
+// save replaces it), No chooses again, Cancel gives up.
 enum class OverwriteDecision
 {
     UseName,     // no file of that name (any more): save under it

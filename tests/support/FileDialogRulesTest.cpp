@@ -81,7 +81,7 @@ TEST_F(FileDialogStoreTest, RemembersTheFolderOfTheLastChoice)
               "[File]\r\nFileOpenDir=/data/my, project/\r\n");
 }
 
-TEST_F(FileDialogStoreTest, OverwriteQuestionDeletesAsksAgainOrCancels)
+TEST_F(FileDialogStoreTest, OverwriteQuestionTakesTheNameAsksAgainOrCancels)
 {
     const std::string name = m_config.file("taken.bdc");
     const auto expectQuestion = [&](const StrictUserInterface& prompt) {
@@ -114,8 +114,10 @@ TEST_F(FileDialogStoreTest, OverwriteQuestionDeletesAsksAgainOrCancels)
         EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", prompt),
                   OverwriteDecision::UseName);
         expectQuestion(prompt);
-        EXPECT_FALSE(std::filesystem::exists(name));
+        // Kept until a save replaces it.
+        EXPECT_TRUE(std::filesystem::exists(name));
     }
+    std::filesystem::remove(name);
     StrictUserInterface silent;
     EXPECT_EQ(ConfirmOverwrite(name, "BRV Data and Configuration", silent),
               OverwriteDecision::UseName);

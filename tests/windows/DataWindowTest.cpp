@@ -16,6 +16,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -504,10 +508,41 @@ private slots:
         QCOMPARE(viewers.front()->fileName(), report);
     }
 
+    void ctrlRRunsTheEngineAndShowsItsOutput()
+    {
+        QTemporaryDir program;
+        const QString engine = program.filePath(QStringLiteral("BREVOL"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/brevol_standin_engine"),
+                            engine));
+        QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::ExeOwner));
+        SetProgramDirectory(QDir(program.path()).absolutePath().toStdString() + "/");
+        QTemporaryDir folder;
+        Project project = test::MakeProject({{"R", "I1", "Q1", {"0", "1", "1", "0"}},
+                                             {"R", "I1", "Q2", {"1", "0", "1", "9"}},
+                                             {"C", "F5.1", "Age", {"34.5", "22", "41", "50"}}});
+        SetFileName(project, folder.filePath(QStringLiteral("study.bdc")).toStdString());
+        frmData* data = open(std::move(project));
+
+        QTest::keyClick(data->sheet(), Qt::Key_R, Qt::ControlModifier);
+        QList<frmTextFileViewer*> viewers;
+        QTRY_VERIFY((viewers = m_frame->viewerWindows()).size() == 1);
+        QCOMPARE(viewers.constFirst()->fileName(), folder.filePath(QStringLiteral("study.out")));
+        QVERIFY(viewers.constFirst()->text().startsWith(QStringLiteral("Stand-in engine\n")));
+        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc"));
+        QVERIFY(m_workbench->messages.asked.empty());
+    }
+
 private:
     frmData* open(Project project, bool closeOthers = true)
     {
         if (closeOthers) {
+            // Without the close question: what the earlier steps changed goes.
+            for (QMdiSubWindow* window : m_frame->mdiArea()->subWindowList()) {
+                if (auto* data = qobject_cast<frmData*>(window->widget())) {
+                    data->project().modified = false;
+                }
+            }
             m_frame->mdiArea()->closeAllSubWindows();
         }
         auto* data = new frmData(std::move(project), m_workbench->services);

@@ -72,7 +72,8 @@ enum class SaveExtension
 
 // `initialFolder` empty: start in the remembered folder and remember the
 // chosen one. With `confirmOverwrite`, an existing file is asked about
-// through `ui` (Yes deletes it, No shows the dialog again, Cancel gives up).
+// through `ui` (Yes takes the name and leaves the file for the save to
+// replace, No shows the dialog again, Cancel gives up).
 QString ShowSaveDialog(FileDialogRunner& dialogs, UserInterface& ui, const QString& kindText,
                        const QString& extension, const QString& defaultName, bool confirmOverwrite,
                        const QString& titleVerb, const QString& filter, int placementMode,

@@ -341,6 +341,34 @@ void DataSheetModel::commitType(int column, int typeIndex)
         true);
 }
 
+void DataSheetModel::applyColumnProperties(int column, const ColumnProperties& chosen)
+{
+    if (column < 1 || column > columnCount()) {
+        return;
+    }
+    const std::vector<ColumnSpec> specsBefore = columnSpecs();
+    const Sheet::ColumnFormat formatBefore = sheet().columnFormat(column);
+    ApplyColumnProperties(m_project, column, chosen);
+    const std::vector<ColumnSpec> specsAfter = columnSpecs();
+    const Sheet::ColumnFormat formatAfter = sheet().columnFormat(column);
+    if (specsAfter == specsBefore && formatAfter == formatBefore) {
+        return;
+    }
+    // The cells of the column show their values in the new kind.
+    announceHeaders();
+    announceBlock(CellBlock{1, column, rowCount(), column});
+    const auto put = [this, column](const std::vector<ColumnSpec>& specs,
+                                    const Sheet::ColumnFormat& format) {
+        putColumnSpecs(specs);
+        m_project.sheet.setColumnFormat(column, format);
+        m_project.modified = true;
+        announceBlock(CellBlock{1, column, rowCount(), column});
+    };
+    push(
+        tr("Column Properties"), [put, specsAfter, formatAfter] { put(specsAfter, formatAfter); },
+        [put, specsBefore, formatBefore] { put(specsBefore, formatBefore); }, true);
+}
+
 void DataSheetModel::commitLabel(int column, const QString& text)
 {
     if (column < 1 || column > columnCount()) {

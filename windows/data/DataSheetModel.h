@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ColumnProperties.h"
 #include "project/Project.h"
 #include "project/SheetEditing.h"
 #include "project/SheetFormulas.h"
@@ -61,6 +62,10 @@ public:
     bool moveBlock(const CellBlock& source, int row, int column);
     void commitType(int column, int typeIndex);
     void commitLabel(int column, const QString& text);
+    // The column properties dialog's OK (ApplyColumnProperties): the column's
+    // spec, its cells' kind and the other columns' filled types and labels,
+    // one step.
+    void applyColumnProperties(int column, const ColumnProperties& chosen);
 
     // FormatBlockAsText after a drop: not a step of its own, as undoing the
     // move puts the cells' kinds back with their texts.

@@ -1,23 +1,34 @@
 #include "windows/data/frmData.h"
 
-#include "project/DataCheck.h"
+#include "project/ColumnProperties.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectOperations.h"
+#include "project/SettingsFieldRules.h"
 #include "project/SheetEditing.h"
 #include "project/SheetLayout.h"
-#include "support/FileFaults.h"
-#include "support/ProgramInfo.h"
+#include "support/Placement.h"
 #include "windows/common/CoreText.h"
+#include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
+#include "windows/data/EntryTextBox.h"
 #include "windows/data/LabelEditor.h"
+#include "windows/data/ModelSettingsPanel.h"
 #include "windows/data/TypeList.h"
+#include "windows/data/frmColProps.h"
 #include "windows/frame/frmBrevol.h"
-#include "windows/viewer/frmTextFileViewer.h"
+#include "windows/run/RunController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,8 +38,26 @@ namespace brevol {
 
 namespace {
 
-// Space around the sheet, in twips.
-constexpr int kMarginTwips = 60;
+// The window's layout in twips: the sheet 60 from the left and 420 from the
+// top, 90 from the right edge and 1665 from the bottom (the settings area,
+// 1575 high, 60 below the sheet and 30 above the window's bottom edge); the
+// title box over it, ending where the sheet ends.
+constexpr int kMarginLeft = 60;
+constexpr int kMarginTop = 60;
+constexpr int kMarginRight = 90;
+constexpr int kMarginBottom = 30;
+constexpr int kSpacing = 60;
+constexpr int kSheetTop = 420;
+constexpr int kTitleCaptionLeft = 120;
+constexpr int kTitleBoxLeft = 600;
+constexpr int kTitleBoxHeight = 285;
+// Never smaller than this, frame and caption included.
+constexpr int kMinimumOuterWidth = 5220;
+constexpr int kMinimumOuterHeight = 5895;
+
+// F1 in the data window, and in its settings fields.
+constexpr int kDataWindowHelpTopic = 2000;
+constexpr int kSettingsHelpTopic = 2500;
 
 QAction* MakeAction(QObject* parent, const char* objectName, const QString& caption, int helpTopic,
                     const QKeySequence& shortcut = {})
@@ -50,12 +79,14 @@ QMenu* MakeMenu(QWidget* parent, const char* objectName, const QString& caption,
 
 } // namespace
 
-frmData::frmData(Project project, WorkbenchServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_project(std::move(project))
+frmData::frmData(Project project, WorkbenchServices& services, Start start, FileFaults& faults,
+                 QWidget* parent)
+    : QWidget(parent), m_services(services), m_faults(faults), m_project(std::move(project))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmData"));
     setWindowTitle(ToQString(m_project.caption));
+    SetHelpTopic(this, kDataWindowHelpTopic);
 
     m_model = new DataSheetModel(m_project, m_undoStack, this);
     m_fpsData = new DataSheetView(this);
@@ -63,20 +94,7 @@ frmData::frmData(Project project, WorkbenchServices& services, QWidget* parent)
     connect(m_fpsData, &DataSheetView::cellClicked, this, &frmData::leftClick);
     connect(m_fpsData, &DataSheetView::cellRightClicked, this, &frmData::rightClick);
 
-    m_titleArea = new QWidget(this);
-    m_titleArea->setObjectName(QStringLiteral("titleArea"));
-    m_titleArea->hide();
-    m_settingsArea = new QWidget(this);
-    m_settingsArea->setObjectName(QStringLiteral("settingsArea"));
-    m_settingsArea->hide();
-    auto* layout = new QVBoxLayout(this);
-    const int marginX = TwipsToPixelsX(kMarginTwips);
-    const int marginY = TwipsToPixelsY(kMarginTwips);
-    layout->setContentsMargins(marginX, marginY, marginX, marginY);
-    layout->setSpacing(marginY);
-    layout->addWidget(m_titleArea);
-    layout->addWidget(m_fpsData, 1);
-    layout->addWidget(m_settingsArea);
+    createFields(start);
 
     // The header editors float over the sheet, above everything else.
     m_lstType = new TypeList(this);
@@ -104,8 +122,74 @@ frmData::frmData(Project project, WorkbenchServices& services, QWidget* parent)
     createActions();
     createMenus();
     createPopupMenu();
+    setTabOrder(m_txtTitle, m_fpsData);
+    setTabOrder(m_fpsData, m_settings->newtonCyclesBox());
     m_fpsData->setFocus(Qt::OtherFocusReason);
     resize(640, 420);
+}
+
+void frmData::createFields(Start start)
+{
+    if (start == Start::NewProject) {
+        StartModelSettings(m_project);
+    }
+
+    m_titleArea = new QWidget(this);
+    m_titleArea->setObjectName(QStringLiteral("titleArea"));
+    auto* titleCaption = new QLabel(tr("Title:"), m_titleArea);
+    titleCaption->setObjectName(QStringLiteral("lblTitle"));
+    m_txtTitle = new EntryTextBox(m_titleArea);
+    m_txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    m_txtTitle->setMaxLength(kMaxTitleLength);
+    m_txtTitle->setText(ToQString(m_project.settings.title));
+    titleCaption->setBuddy(m_txtTitle);
+    connect(m_txtTitle, &EntryTextBox::left, this,
+            [this](const QString& entryText, const QString& text) {
+                LeaveTitleBox(m_project, FromQString(entryText), FromQString(text));
+            });
+    // The caption 60 twips right of the sheet's left edge, the box from 600.
+    const int captionLeft = TwipsToPixelsX(kTitleCaptionLeft - kMarginLeft);
+    titleCaption->setFixedWidth(std::max(TwipsToPixelsX(kTitleBoxLeft - kTitleCaptionLeft),
+                                         titleCaption->sizeHint().width() +
+                                             titleCaption->fontMetrics().averageCharWidth()));
+    auto* titleLayout = new QHBoxLayout(m_titleArea);
+    titleLayout->setContentsMargins(captionLeft, 0, 0, 0);
+    titleLayout->setSpacing(0);
+    titleLayout->addWidget(titleCaption);
+    titleLayout->addWidget(m_txtTitle, 1);
+    const int boxHeight =
+        std::max(TwipsToPixelsY(kTitleBoxHeight), m_txtTitle->sizeHint().height());
+    m_txtTitle->setFixedHeight(boxHeight);
+    m_titleArea->setFixedHeight(
+        std::max(boxHeight, TwipsToPixelsY(kSheetTop - kMarginTop - kSpacing)));
+
+    m_settingsArea = new QWidget(this);
+    m_settingsArea->setObjectName(QStringLiteral("settingsArea"));
+    m_settings = new ModelSettingsPanel(m_project, m_settingsArea);
+    auto* settingsLayout = new QHBoxLayout(m_settingsArea);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->addWidget(m_settings);
+    for (QWidget* field : {static_cast<QWidget*>(m_txtTitle), static_cast<QWidget*>(m_settings)}) {
+        SetHelpTopic(field, kSettingsHelpTopic);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(TwipsToPixelsX(kMarginLeft), TwipsToPixelsY(kMarginTop),
+                               TwipsToPixelsX(kMarginRight), TwipsToPixelsY(kMarginBottom));
+    layout->setSpacing(TwipsToPixelsY(kSpacing));
+    layout->addWidget(m_titleArea);
+    layout->addWidget(m_fpsData, 1);
+    layout->addWidget(m_settingsArea, 0, Qt::AlignLeft);
+}
+
+void frmData::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The smallest size counts the sub-window's frame and caption.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        window->setMinimumSize(TwipsToPixelsX(kMinimumOuterWidth),
+                               TwipsToPixelsY(kMinimumOuterHeight));
+    }
 }
 
 frmData::~frmData()
@@ -134,8 +218,7 @@ frmData* frmData::find()
 
 void frmData::createActions()
 {
-    // The import, the project file commands, the column properties dialog and
-    // the run are wired by the parts that bring them.
+    // The import is wired by the import dialog's part.
     m_mnuImport =
         MakeAction(this, "mnuImport", tr("&Import Data File..."), 1700, QKeySequence(tr("Ctrl+I")));
     m_mnuClose = MakeAction(this, "mnuClose", tr("&Close"), 1300);
@@ -147,9 +230,12 @@ void frmData::createActions()
         }
     });
     m_mnuSave = MakeAction(this, "mnuSave", tr("&Save"), 1400, QKeySequence(tr("Ctrl+S")));
+    connect(m_mnuSave, &QAction::triggered, this, &frmData::save);
     m_mnuSaveAs = MakeAction(this, "mnuSaveAs", tr("Save &As..."), 1400);
+    connect(m_mnuSaveAs, &QAction::triggered, this, &frmData::saveAs);
 
     m_mnuChangeHeader = MakeAction(this, "mnuChangeHeader", tr("Column &Properties..."), 2400);
+    connect(m_mnuChangeHeader, &QAction::triggered, this, &frmData::showColumnProperties);
     m_mnuInsertRow = MakeAction(this, "mnuInsertRow", tr("Insert Row"), 2300);
     connect(m_mnuInsertRow, &QAction::triggered, this, &frmData::insertRows);
     m_mnuDeleteRow = MakeAction(this, "mnuDeleteRow", tr("Delete Row"), 2300);
@@ -162,6 +248,7 @@ void frmData::createActions()
     m_mnuCheckData = MakeAction(this, "mnuCheckData", tr("&Check Data"), 5100);
     connect(m_mnuCheckData, &QAction::triggered, this, &frmData::checkData);
     m_mnuRun = MakeAction(this, "mnuRun", tr("&Run"), 5200, QKeySequence(tr("Ctrl+R")));
+    connect(m_mnuRun, &QAction::triggered, this, &frmData::run);
 
     // Undo and redo have keys but no menu items.
     m_mnuUndo = new QAction(tr("Undo"), this);
@@ -238,6 +325,7 @@ void frmData::createPopupMenu()
     m_mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     m_mnuPopupChangeHeader =
         MakeAction(this, "mnuPopupChangeHeader", tr("Column Properties..."), 2400);
+    connect(m_mnuPopupChangeHeader, &QAction::triggered, this, &frmData::showColumnProperties);
     m_mnuPopupSep1 = new QAction(this);
     m_mnuPopupSep1->setObjectName(QStringLiteral("mnuPopupSep1"));
     m_mnuPopupSep1->setSeparator(true);
@@ -340,6 +428,8 @@ void frmData::finishEditing()
     m_fpsData->finishEditing();
     m_lstType->commit();
     m_txtLabel->commit();
+    m_txtTitle->finish();
+    m_settings->finishEditing();
 }
 
 void frmData::insertColumns()
@@ -385,17 +475,105 @@ void frmData::editKeepingSelection(
 void frmData::checkData()
 {
     finishEditing();
-    const DataCheckResult result =
-        CheckData(m_project, ProgramDirectory(), true, m_services.ui, NoFileFaults());
+    CheckProject(m_project, m_services);
     // A project without a name is now Untitled.bdc in the program folder.
     setWindowTitle(ToQString(m_project.caption));
-    if (!result.ok) {
-        ShowMessage(m_services.ui, ToQString(result.message), QString(), PromptIcon::Exclamation);
+}
+
+void frmData::run()
+{
+    finishEditing();
+    RunProject(m_project, m_services);
+    setWindowTitle(ToQString(m_project.caption));
+}
+
+void frmData::showColumnProperties()
+{
+    finishEditing();
+    const int column = m_fpsData->activeCell().column;
+    if (column < 1 || column > m_project.columnCount()) {
         return;
     }
-    if (result.showReport) {
-        OpenInViewer(m_services, ToQString(result.reportPath));
+    frmColProps dialog(m_services, ColumnPropertiesOf(m_project, column), this);
+    dialog.centerOn(QCursor::pos());
+    if (dialog.exec() == QDialog::Accepted) {
+        m_model->applyColumnProperties(column, dialog.chosen());
     }
+}
+
+bool frmData::save()
+{
+    finishEditing();
+    if (SaveNeedsSaveAs(m_project.fileName, m_project.caption)) {
+        return saveAs();
+    }
+    if (const Result saved = SaveProject(m_project, m_project.fileName, m_faults); !saved.ok) {
+        showSaveFailure(saved.message);
+        return false;
+    }
+    m_project.modified = false;
+    return true;
+}
+
+bool frmData::saveAs()
+{
+    finishEditing();
+    const QString path = ShowSaveDialog(
+        m_services.fileDialogs, m_services.ui, tr("BRV Data and Configuration"),
+        QStringLiteral("bdc"), ToQString(SaveAsDefaultName(m_project.fileName)), true,
+        tr("Save As"), QStringLiteral("BRV files (*.bdc)|*.bdc"), kDialogPlaceOwner,
+        frmBrevol::instance() ? static_cast<QWidget*>(frmBrevol::instance()) : window());
+    if (path.isEmpty()) {
+        return false;
+    }
+    // A failed save keeps the project's name, its old file and its changes.
+    if (const Result saved = SaveProject(m_project, FromQString(path), m_faults); !saved.ok) {
+        showSaveFailure(saved.message);
+        return false;
+    }
+    SetFileName(m_project, FromQString(path));
+    setWindowTitle(ToQString(m_project.caption));
+    m_project.modified = false;
+    return true;
+}
+
+void frmData::showSaveFailure(const std::string& reason)
+{
+    ShowMessage(m_services.ui, tr("Save failed.") + MessageDetails(reason), tr("Brevol"),
+                PromptIcon::Exclamation);
+}
+
+bool frmData::readyToClose()
+{
+    finishEditing();
+    if (!m_project.modified) {
+        return true;
+    }
+    // The question is about this window: show it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            area->setActiveSubWindow(sub);
+        }
+    }
+    switch (ShowMessage(m_services.ui, ToQString(CloseQuestion(FromQString(windowTitle()))),
+                        QString::fromLatin1(kCloseQuestionTitle), PromptIcon::Question,
+                        PromptButtons::YesNoCancel, PromptAnswer::Yes)) {
+    case PromptAnswer::Yes:
+        return save();
+    case PromptAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmData::closeEvent(QCloseEvent* event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 } // namespace brevol

@@ -2,6 +2,7 @@
 
 #include "project/Project.h"
 #include "project/SheetSelection.h"
+#include "support/FileFaults.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 
@@ -16,27 +17,55 @@ namespace brevol {
 
 class DataSheetModel;
 class DataSheetView;
+class EntryTextBox;
 class LabelEditor;
+class ModelSettingsPanel;
 class TypeList;
 
 // The data window: the one window that owns the instance's project. The
-// sheet (`fpsData`) fills it between the title area above and the settings
-// area below (both empty and hidden until the model settings fields fill
-// them). Over the sheet's header rows it opens the type list (`lstType`) and
-// the label editor (`txtLabel`); its menus and the sheet's pop-up menu
-// (`mnuPopup`) carry the editing commands, enabled by the kind of selection
-// the last click made. Sheet edits can be undone with Ctrl+Z and redone with
-// Ctrl+Y or Ctrl+Shift+Z.
+// sheet (`fpsData`) fills it between the title box (`txtTitle`) above and
+// the settings area below (ModelSettingsPanel: Newton cycles, factors,
+// factor names); the sheet and the title box follow the window's size, the
+// settings area stays below the sheet. Over the sheet's header rows it opens
+// the type list (`lstType`) and the label editor (`txtLabel`); its menus and
+// the sheet's pop-up menu (`mnuPopup`) carry the editing commands, enabled by
+// the kind of selection the last click made, the project-file commands, the
+// column properties dialog and the analysis. Sheet edits can be undone with
+// Ctrl+Z and redone with Ctrl+Y or Ctrl+Shift+Z. Closing a modified project
+// asks whether to save it.
 class frmData : public QWidget, public MdiChild
 {
     Q_OBJECT
 
 public:
-    frmData(Project project, WorkbenchServices& services, QWidget* parent = nullptr);
+    // How the project came: a new one (the factors box's steps run once, not
+    // marking it modified) or one read from a file (its settings are shown
+    // as they were stored).
+    enum class Start
+    {
+        NewProject,
+        OpenedFile
+    };
+
+    // `faults` is where the saves' file steps may fail (tests); the real
+    // file system by default.
+    frmData(Project project, WorkbenchServices& services, Start start = Start::NewProject,
+            FileFaults& faults = NoFileFaults(), QWidget* parent = nullptr);
     ~frmData() override;
 
     Project& project() { return m_project; }
     QList<QMenu*> childMenus() const override { return m_menus; }
+
+    // The close question: Yes saves (a cancelled or failed save keeps the
+    // window), No closes without saving, Cancel keeps it.
+    bool readyToClose() override;
+
+    // The Save and Save As commands; true when the project was written.
+    bool save();
+    bool saveAs();
+
+    // "&Import Data File..." (disabled once the sheet holds data).
+    QAction* importAction() const { return m_mnuImport; }
 
     DataSheetView* sheet() const { return m_fpsData; }
     DataSheetModel* sheetModel() const { return m_model; }
@@ -45,9 +74,11 @@ public:
     QMenu* popupMenu() const { return m_mnuPopup; }
     QUndoStack& undoStack() { return m_undoStack; }
 
-    // Room for the title box above the sheet and the settings area below it.
+    // The title box above the sheet and the settings area below it.
     QWidget* titleArea() const { return m_titleArea; }
     QWidget* settingsArea() const { return m_settingsArea; }
+    EntryTextBox* titleBox() const { return m_txtTitle; }
+    ModelSettingsPanel* settingsPanel() const { return m_settings; }
 
     // Ends whatever edit is open - a cell's, the type list's, the label
     // editor's - keeping what was entered; the commands that read the whole
@@ -57,7 +88,12 @@ public:
     // The data window of the main frame, if one is open.
     static frmData* find();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void createFields(Start start);
     void createActions();
     void createMenus();
     void createPopupMenu();
@@ -75,8 +111,12 @@ private:
     void deleteRows();
     void editKeepingSelection(const std::function<void(const SheetSelection&, ActiveCell)>& edit);
     void checkData();
+    void run();
+    void showColumnProperties();
+    void showSaveFailure(const std::string& reason);
 
     WorkbenchServices& m_services;
+    FileFaults& m_faults;
     Project m_project;
     QUndoStack m_undoStack;
     DataSheetModel* m_model = nullptr;
@@ -85,6 +125,8 @@ private:
     LabelEditor* m_txtLabel = nullptr;
     QWidget* m_titleArea = nullptr;
     QWidget* m_settingsArea = nullptr;
+    EntryTextBox* m_txtTitle = nullptr;
+    ModelSettingsPanel* m_settings = nullptr;
 
     QList<QMenu*> m_menus;
     QAction* m_mnuImport = nullptr;

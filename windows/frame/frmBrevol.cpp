@@ -1,7 +1,9 @@
 #include "windows/frame/frmBrevol.h"
 
+#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
+#include "support/FileDialogRules.h"
 #include "support/Placement.h"
 #include "support/Settings.h"
 #include "windows/common/ContextHelpKey.h"
@@ -20,10 +22,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 
@@ -39,6 +45,20 @@ constexpr int kMinimumHeightTwips = 3000;
 
 // F1 in the frame, and in a child without a topic of its own.
 constexpr int kFrameHelpTopic = 3000;
+
+// The one local file a drag carries, or empty: a drag of several files, of a
+// folder or of something else is not taken.
+QString DroppedFilePath(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) {
+        return {};
+    }
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) {
+        return {};
+    }
+    return QDir::toNativeSeparators(url.toLocalFile());
+}
 
 QAction* MakeAction(QObject* parent, const char* objectName, const QString& caption,
                     int helpTopic = 0, const QKeySequence& shortcut = {})
@@ -61,6 +81,7 @@ frmBrevol::frmBrevol(WorkbenchServices& services, QWidget* parent)
     setObjectName(QStringLiteral("frmBrevol"));
     setWindowTitle(tr("Brevol"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -269,9 +290,11 @@ void frmBrevol::updateMenus()
     }
 }
 
-void frmBrevol::newDataWindow()
+frmData* frmBrevol::newDataWindow()
 {
-    addChild(new frmData(NewProject(), m_services));
+    auto* dataWindow = new frmData(NewProject(), m_services);
+    addChild(dataWindow);
+    return dataWindow;
 }
 
 void frmBrevol::openProject()
@@ -283,24 +306,89 @@ void frmBrevol::openProject()
     const QString path = ShowOpenDialog(
         m_services.fileDialogs, tr("BRV Data and Configuration"), QStringLiteral("bdc"), QString(),
         QStringLiteral("BRV files (*.bdc)|*.bdc|All Files (*.*)|*.*"), kDialogPlaceOwner, this);
-    if (path.isEmpty()) {
-        return;
+    if (!path.isEmpty()) {
+        openProjectFile(path);
     }
-    Project project = NewProject();
+}
+
+frmData* frmBrevol::openProjectFile(const QString& path)
+{
+    if (frmData::find()) {
+        ShowMessage(m_services.ui, tr("Multiple data and configuration files are not allowed."),
+                    tr("Brevol"), PromptIcon::Exclamation);
+        return nullptr;
+    }
+    // The window opens only once the file has been read: a file that cannot
+    // be read leaves no window behind named after it.
+    Project project;
     if (const OpenedProject opened = OpenProjectFile(FromQString(path), project, m_services.ui);
         !opened.ok) {
         ShowMessage(m_services.ui, tr("Cannot open file.") + MessageDetails(opened.message),
                     tr("Brevol"), PromptIcon::Exclamation);
-        return;
+        return nullptr;
     }
-    addChild(new frmData(std::move(project), m_services));
+    const bool holdsData = !IsSheetEmpty(project);
+    auto* dataWindow = new frmData(std::move(project), m_services, frmData::Start::OpenedFile);
+    if (holdsData) {
+        dataWindow->importAction()->setEnabled(false);
+    }
+    addChild(dataWindow);
+    return dataWindow;
 }
 
 void frmBrevol::importDataFile()
 {
     // The import itself comes with the import dialog; until then the command
-    // gives the empty data window the import starts from.
-    newDataWindow();
+    // gives the empty dataWindow window the import starts from.
+    if (!frmData::find()) {
+        newDataWindow();
+    }
+}
+
+void frmBrevol::openDroppedFile(const QString& path)
+{
+    RememberFolderOf(FromQString(path));
+    frmData* dataWindow = frmData::find();
+    if (KindOfDroppedFile(FromQString(path)) == DroppedFile::Project) {
+        if (dataWindow) {
+            StartSecondInstance(m_services.desktop, QStringLiteral("/o"));
+        } else {
+            openProjectFile(path);
+        }
+        return;
+    }
+    if (dataWindow && !IsSheetEmpty(dataWindow->project())) {
+        StartSecondInstance(m_services.desktop, QStringLiteral("/i"));
+        return;
+    }
+    importDataFile();
+}
+
+void frmBrevol::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFilePath(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmBrevol::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppedFilePath(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmBrevol::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedFilePath(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drop has ended, so that the file manager is not kept waiting
+    // while a message or a second instance comes up.
+    QMetaObject::invokeMethod(
+        this, [this, path] { openDroppedFile(path); }, Qt::QueuedConnection);
 }
 
 void frmBrevol::readSettings()

@@ -13,6 +13,7 @@ class QMenu;
 namespace brevol {
 
 class MenuHelpKey;
+class frmData;
 class frmTextFileViewer;
 
 // The main frame: a multiple-document window hosting the data window and the
@@ -66,10 +67,26 @@ public:
     // when one answered Cancel.
     bool closeAllChildren();
 
+    // A data window with a new project ("Untitled").
+    frmData* newDataWindow();
+    // A data window with the project of a file; on failure "Cannot open
+    // file." and no window. A project with data cannot import into it. One
+    // project per workbench: with a data window open, it says so and opens
+    // nothing.
+    frmData* openProjectFile(const QString& path);
+    // A file dropped on the frame: a project file opens as the Open command
+    // opens it, another file is imported, each with its second-instance rule
+    // when a data window is open; its folder is where the next file dialog
+    // starts.
+    void openDroppedFile(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createActions();
@@ -80,7 +97,6 @@ private:
     void fillWindowMenu(QMenu* menu);
     void recordNormalRect(bool store);
 
-    void newDataWindow();
     void openProject();
     void importDataFile();
 
