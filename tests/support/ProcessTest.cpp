@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace brevol;
 
@@ -95,6 +96,19 @@ bool IsRunning(int pid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+// A signal is delivered after kill() returns: give the process a moment to go.
+bool EndsSoon(int pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (IsRunning(pid)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 class StoppableRunTest : public ::testing::Test
 {
 protected:
@@ -138,7 +152,7 @@ TEST_F(StoppableRunTest, AskedToEndItEndsWithItsChildren)
     EXPECT_EQ(code, 5);
     EXPECT_EQ(test::ReadBytes(done), "bye\n");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_FALSE(IsRunning(std::stoi(test::ReadBytes(child))));
+    EXPECT_TRUE(EndsSoon(std::stoi(test::ReadBytes(child))));
 }
 
 // A program that ignores the request, and a child that does too, are killed
@@ -153,7 +167,7 @@ TEST_F(StoppableRunTest, WhatIgnoresTheRequestIsKilledAfterTheGracePeriod)
         std::chrono::milliseconds(300));
     EXPECT_EQ(code, 128 + SIGKILL);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_FALSE(IsRunning(std::stoi(test::ReadBytes(child))));
+    EXPECT_TRUE(EndsSoon(std::stoi(test::ReadBytes(child))));
 }
 
 TEST(QuoteCommandWordTest, SplitCommandLineGivesEveryWordBack)
