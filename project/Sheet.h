@@ -58,6 +58,9 @@ public:
     // Stores a text as given (no check against the cell kind: imports and
     // loads keep whatever they read). Positions outside the sheet are ignored.
     void setCellText(int row, int column, std::string_view text);
+    // As setCellText, for bulk loads whose text never points into this
+    // sheet: it spares the copy that setCellText makes for such texts.
+    void loadCellText(int row, int column, std::string_view text);
 
     // Blanks every cell of rows row1 … row2 and columns column1 … column2
     // (bounds are clipped to the sheet).
