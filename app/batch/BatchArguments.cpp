@@ -56,7 +56,19 @@ const char* BatchUsageText()
            "check writes the data check report and prints its path: exit 0 without\n"
            "errors, 1 with errors. input also writes the engine input file into the\n"
            "program directory and prints its path and the number of data rows.\n"
-           "Exit 2 on a usage mistake or a file that cannot be read or written.\n";
+           "Exit 2 on a usage mistake or a file that cannot be read or written.\n"
+           "\n"
+           "       brevol-batch import FILE -o PROJECT.bdc\n"
+           "                    [--delimiter SPEC [--initial-digits] | --fixed W1,W2,... |\n"
+           "                     --fixed-auto] [--header N|auto] [--sheet N]\n"
+           "import makes a new project of a text file or a workbook's worksheet N\n"
+           "(from 1, default 1). Text is split by the delimiter SPEC (<space>, <tab>,\n"
+           "<csv> or the character itself; --initial-digits splits the first field into\n"
+           "its characters), cut at fixed widths, or cut where the columns suggest;\n"
+           "without a choice a name ending in csv is <csv>, any other is --fixed-auto.\n"
+           "--header: the line (or row) naming the columns, 0 for none; by default it is\n"
+           "guessed. Prints the project's path, \"rows R columns C\" and the proposed\n"
+           "format codes; exit 0, or 2 with a message.\n";
 }
 
 std::vector<std::string> SplitBatchList(const std::string& list)
@@ -84,7 +96,7 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
         }
     }
     if (args.empty()) {
-        return Mistake("missing command (check or input)");
+        return Mistake("missing command (check, input or import)");
     }
 
     BatchArguments result;
@@ -93,7 +105,7 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
     } else if (args[0] == "input") {
         result.command = BatchArguments::Command::Input;
     } else {
-        return Mistake("unknown command '" + args[0] + "' (expected check or input)");
+        return Mistake("unknown command '" + args[0] + "' (expected check, input or import)");
     }
 
     bool csvGiven = false;
