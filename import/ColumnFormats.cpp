@@ -1,5 +1,6 @@
 #include "import/ColumnFormats.h"
 
+#include "import/Blanks.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 
@@ -82,7 +83,7 @@ std::string InferFormatCode(const Sheet& sheet, int column)
     double largest = 0;
     double smallest = 999999;
     for (int r = 1; r <= sheet.rowCount(); ++r) {
-        const std::string_view text = TrimSpaces(sheet.cellText(r, column));
+        const std::string_view text = TrimBlanks(sheet.cellText(r, column));
         if (text.empty()) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "import/TextImport.h"
 
+#include "import/Blanks.h"
 #include "import/FixedColumns.h"
 #include "import/HeaderRow.h"
 #include "import/ImportLimits.h"
@@ -117,7 +118,7 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
             }
             const int r = static_cast<int>(row);
             for (std::size_t j = 0; j < count; ++j) {
-                const std::string_view text = TrimSpaces((*fields)[j]);
+                const std::string_view text = TrimBlanks((*fields)[j]);
                 if (!text.empty()) {
                     sheet.loadCellText(r, static_cast<int>(j + 1), text);
                 }

@@ -43,7 +43,15 @@ CsvFault ScanCsvField(std::string_view line, std::size_t& position, std::string_
         return CsvFault::None;
     }
     if (line[position] != kQuote) {
-        const std::size_t at = line.find(delimiter, position);
+        std::size_t at = std::string_view::npos;
+        if (delimiter.size() == 1) {
+            const void* hit = std::memchr(line.data() + position, delimiter[0], n - position);
+            if (hit != nullptr) {
+                at = static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+            }
+        } else {
+            at = line.find(delimiter, position);
+        }
         span.end = at == std::string_view::npos ? n : at;
         position = span.end;
         return HasQuote(line.substr(span.begin, span.end - span.begin)) ? CsvFault::SingleQuotes
@@ -148,9 +156,24 @@ const std::string& DelimitedFields::split(const Delimiter& delimiter, std::strin
     if (line.empty()) {
         return m_error;
     }
-    m_unquoted.reserve(line.size());
     const std::string_view d = delimiter.text;
     const std::size_t n = line.size();
+    if (d.size() == 1 && !HasQuote(line)) {
+        // Without quotes both modes cut at every delimiter and nothing can
+        // go wrong: one pass of memchr.
+        const char* begin = line.data();
+        const char* const end = begin + n;
+        for (;;) {
+            const void* hit = std::memchr(begin, d[0], static_cast<std::size_t>(end - begin));
+            const char* stop = hit != nullptr ? static_cast<const char*>(hit) : end;
+            m_fields.emplace_back(begin, static_cast<std::size_t>(stop - begin));
+            if (hit == nullptr) {
+                return m_error;
+            }
+            begin = stop + 1;
+        }
+    }
+    m_unquoted.reserve(line.size());
     std::size_t position = 0;
 
     // Takes the field at `position` and moves past it; false on a fault.

@@ -5,6 +5,7 @@
 #include "import/workbook/XmlNodes.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace brevol {
@@ -197,8 +198,13 @@ bool XlsxWorkbook::load()
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (EndsWith(types[i], "/sharedStrings")) {
             m_sharedStringsPart = targets[i];
+        } else if (EndsWith(types[i], "/styles")) {
+            loadStyles(targets[i]);
         }
     }
+    const std::string_view epoch =
+        XmlChild(document.document_element(), "workbookPr").attribute("date1904").value();
+    m_epoch1904 = epoch == "1" || epoch == "true";
 
     const pugi::xml_node sheets = XmlChild(document.document_element(), "sheets");
     for (const pugi::xml_node sheet : sheets.children()) {
@@ -221,6 +227,42 @@ bool XlsxWorkbook::load()
         m_sheetParts.push_back(part);
     }
     return true;
+}
+
+// Which cell styles show their numbers as dates or times; a workbook whose
+// styles cannot be read shows plain numbers.
+void XlsxWorkbook::loadStyles(const std::string& part)
+{
+    std::string text;
+    pugi::xml_document document;
+    if (!m_zip.read(part, m_limits.maxSmallPartBytes, text) || !ParseXml(document, text)) {
+        return;
+    }
+    const pugi::xml_node root = document.document_element();
+    std::vector<std::pair<std::uint64_t, DateKind>> custom;
+    for (const pugi::xml_node format : XmlChild(root, "numFmts").children()) {
+        std::uint64_t id = 0;
+        if (XmlLocalName(format.name()) == "numFmt" &&
+            WholeNumber(format.attribute("numFmtId").value(), id)) {
+            custom.emplace_back(id, FormatCodeDateKind(format.attribute("formatCode").value()));
+        }
+    }
+    for (const pugi::xml_node style : XmlChild(root, "cellXfs").children()) {
+        if (XmlLocalName(style.name()) != "xf") {
+            continue;
+        }
+        std::uint64_t id = 0;
+        DateKind kind = DateKind::None;
+        if (WholeNumber(style.attribute("numFmtId").value(), id)) {
+            kind = id < 164 ? BuiltInDateKind(static_cast<int>(id)) : DateKind::None;
+            for (const auto& [customId, customKind] : custom) {
+                if (customId == id) {
+                    kind = customKind;
+                }
+            }
+        }
+        m_styleDates.push_back(kind);
+    }
 }
 
 bool XlsxWorkbook::loadSharedStrings()
@@ -346,6 +388,12 @@ WorksheetImport XlsxWorkbook::readSheet(std::size_t index, Sheet& sheet, ImportP
             } else if (type == "str" || type == "e" || type == "b" || type == "d") {
                 text = raw;
             } else if (NumberCellText(raw, number)) {
+                std::uint64_t style = 0;
+                if (WholeNumber(cell.attribute("s").value(), style) &&
+                    style < m_styleDates.size() && m_styleDates[style] != DateKind::None) {
+                    SerialDateText(std::strtod(raw, nullptr), m_styleDates[style], m_epoch1904,
+                                   number);
+                }
                 text = number;
             } else {
                 text = raw;

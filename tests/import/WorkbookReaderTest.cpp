@@ -1,5 +1,6 @@
 #include "ZipBuilder.h"
 #include "import/workbook/CellText.h"
+#include "import/workbook/ExcelDates.h"
 #include "import/workbook/OdsWorkbook.h"
 #include "import/workbook/WorkbookFiles.h"
 #include "import/workbook/XlsWorkbook.h"
@@ -250,6 +251,94 @@ TEST(XlsxWorkbookTest, HostileWorkbooksFailCleanly)
     read = ReadXlsx(Xlsx("<row><c><v>1</v></c></row>" + std::string(2 << 20, ' '), "<sst/>", true),
                     sheet, small);
     EXPECT_FALSE(read.ok);
+}
+
+TEST(ExcelDatesTest, NumberFormatsThatShowDatesAndTimes)
+{
+    EXPECT_EQ(BuiltInDateKind(14), DateKind::Date);
+    EXPECT_EQ(BuiltInDateKind(20), DateKind::Time);
+    EXPECT_EQ(BuiltInDateKind(22), DateKind::DateTime);
+    EXPECT_EQ(BuiltInDateKind(2), DateKind::None);
+    struct Case
+    {
+        const char* code;
+        DateKind kind;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"yyyy-mm-dd", DateKind::Date},
+                                                     {"mmm", DateKind::Date},
+                                                     {"[$-409]mmmm d, yyyy", DateKind::Date},
+                                                     {"hh:mm", DateKind::Time},
+                                                     {"mm:ss", DateKind::Time},
+                                                     {"[h]:mm", DateKind::Time},
+                                                     {"h:mm AM/PM", DateKind::Time},
+                                                     {"m/d/yy h:mm", DateKind::DateTime},
+                                                     {"General", DateKind::None},
+                                                     {"0.00E+00", DateKind::None},
+                                                     {"[Red]0.00", DateKind::None},
+                                                     {"0 \"days\"", DateKind::None},
+                                                     {"0\\d", DateKind::None}}) {
+        EXPECT_EQ(FormatCodeDateKind(c.code), c.kind) << c.code;
+    }
+}
+
+TEST(ExcelDatesTest, SerialsInBothSystems)
+{
+    struct Case
+    {
+        double serial;
+        DateKind kind;
+        bool epoch1904;
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {45322, DateKind::Date, false, "2024-01-31"},
+             {1, DateKind::Date, false, "1900-01-01"},
+             {59, DateKind::Date, false, "1900-02-28"},
+             {60, DateKind::Date, false, "1900-02-29"},
+             {61, DateKind::Date, false, "1900-03-01"},
+             {0.5, DateKind::Time, false, "12:00:00"},
+             {45322.75, DateKind::DateTime, false, "2024-01-31 18:00:00"},
+             {45322.9999999, DateKind::DateTime, false, "2024-02-01 00:00:00"},
+             {0, DateKind::Date, true, "1904-01-01"}}) {
+        std::string text;
+        ASSERT_TRUE(SerialDateText(c.serial, c.kind, c.epoch1904, text)) << c.serial;
+        EXPECT_EQ(text, c.text) << c.serial;
+    }
+    std::string text;
+    EXPECT_FALSE(SerialDateText(-1, DateKind::Date, false, text));
+    EXPECT_FALSE(SerialDateText(3e6, DateKind::Date, false, text));
+    EXPECT_FALSE(SerialDateText(45322, DateKind::None, false, text));
+}
+
+TEST(XlsxWorkbookTest, NumbersInADateStyleAreDates)
+{
+    const std::string styles =
+        "<styleSheet><numFmts><numFmt numFmtId=\"165\" formatCode=\"hh:mm\"/></numFmts><cellXfs>"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"165\"/></cellXfs>"
+        "</styleSheet>";
+    const std::string relations =
+        "<Relationships><Relationship Id=\"a\" Type=\"http://x/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"s\" Type=\"http://x/styles\" "
+        "Target=\"styles.xml\"/></Relationships>";
+    const std::string sheet = "<worksheet><sheetData><row><c s=\"1\"><v>45322</v></c><c "
+                              "s=\"2\"><v>0.25</v></c><c s=\"0\"><v>45322</v></c><c "
+                              "s=\"9\"><v>7</v></c></row></sheetData></worksheet>";
+    for (const bool epoch1904 : {false, true}) {
+        const std::string workbook =
+            std::string("<workbook xmlns:r=\"r\"><workbookPr date1904=\"") +
+            (epoch1904 ? "1" : "false") +
+            "\"/><sheets><sheet name=\"S\" r:id=\"a\"/></sheets></workbook>";
+        Sheet read;
+        ASSERT_TRUE(ReadXlsx(BuildZip({{"[Content_Types].xml", kContentTypes},
+                                       {"xl/workbook.xml", workbook},
+                                       {"xl/_rels/workbook.xml.rels", relations},
+                                       {"xl/styles.xml", styles},
+                                       {"xl/worksheets/sheet1.xml", sheet}}),
+                             read)
+                        .ok);
+        EXPECT_EQ(Contents(read),
+                  (Cells{{epoch1904 ? "2028-02-01" : "2024-01-31", "06:00:00", "45322", "7"}}));
+    }
 }
 
 // ---- OpenDocument spreadsheets built for the case ----
