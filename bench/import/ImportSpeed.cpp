@@ -51,6 +51,16 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// CPU seconds the process has used (user and system), which other programs
+// running at the same time do not inflate as they do the wall clock.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 constexpr int kLines = 1'000'000;
 constexpr int kBinary = 5;
 constexpr int kIntegers = 8;
@@ -139,13 +149,17 @@ int ImportOurs(const std::string& path)
     state.Delimiter = "<csv>";
     Quiet quiet;
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     const brevol::ImportOutcome read = brevol::ReadTextIntoSheet(path, state, project, quiet);
     const double readSeconds = Seconds(start);
+    const double readCpu = CpuSeconds() - cpuStart;
     brevol::TrimSheetToData(project);
     brevol::ProposeColumnFormats(project);
     const double importSeconds = Seconds(start);
-    std::cout << readSeconds << " " << importSeconds << " " << project.rowCount() << " "
-              << project.columnCount() << " " << (read.ok ? "ok" : read.message) << "\n";
+    const double importCpu = CpuSeconds() - cpuStart;
+    std::cout << readSeconds << " " << importSeconds << " " << readCpu << " " << importCpu << " "
+              << project.rowCount() << " " << project.columnCount() << " "
+              << (read.ok ? "ok" : read.message) << "\n";
     return read.ok ? 0 : 1;
 }
 
@@ -157,9 +171,11 @@ types = {}
 for c in range(20):
     types[c] = 'float64' if c >= 13 else 'int64'
 start = time.perf_counter()
+cpu = time.process_time()
 frame = pd.read_csv(sys.argv[1], header=None, dtype=types)
 seconds = time.perf_counter() - start
-print(seconds, frame.shape[0], frame.shape[1], before / 1024.0)
+cpu = time.process_time() - cpu
+print(seconds, cpu, frame.shape[0], frame.shape[1], before / 1024.0)
 )";
 
 struct PreviewTimes
@@ -222,33 +238,35 @@ int main(int argc, char** argv)
 
     double oursPeak = 0;
     std::istringstream ours(RunChild({"/proc/self/exe", "--ours", csv}, oursPeak));
-    double readSeconds = 0, importSeconds = 0;
+    double readSeconds = 0, importSeconds = 0, readCpu = 0, importCpu = 0;
     long rows = 0, columns = 0;
-    ours >> readSeconds >> importSeconds >> rows >> columns;
+    ours >> readSeconds >> importSeconds >> readCpu >> importCpu >> rows >> columns;
 
     // Debian's pandas belongs to Debian's interpreter, whatever else PATH offers.
     const std::string python =
         std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     double pandasPeak = 0;
     std::istringstream pandas(RunChild({python, "-c", kPandasScript, csv}, pandasPeak));
-    double pandasSeconds = 0, pandasBase = 0;
+    double pandasSeconds = 0, pandasCpu = 0, pandasBase = 0;
     long pandasRows = 0, pandasColumns = 0;
-    if (!(pandas >> pandasSeconds >> pandasRows >> pandasColumns >> pandasBase)) {
+    if (!(pandas >> pandasSeconds >> pandasCpu >> pandasRows >> pandasColumns >> pandasBase)) {
         std::printf("pandas did not run (python3-pandas is needed for the comparison)\n");
     }
 
-    std::printf("%-44s %9s %14s\n", "", "seconds", "peak memory MB");
-    std::printf("%-44s %9.2f %14.0f\n", "Brevol: ReadTextIntoSheet", readSeconds, oursPeak);
-    std::printf("%-44s %9.2f %14s\n", "Brevol: whole import (+ trim, formats)", importSeconds, "");
-    std::printf("%-44s %9.2f %14.0f\n", "pandas read_csv, typed (int64/float64)", pandasSeconds,
-                pandasPeak);
-    std::printf("%-44s %9s %14.0f\n", "  (pandas' interpreter before the read)", "", pandasBase);
+    std::printf("%-40s %8s %8s %15s\n", "", "seconds", "CPU s", "peak memory MB");
+    std::printf("%-40s %8.2f %8.2f %15.0f\n", "Brevol: ReadTextIntoSheet", readSeconds, readCpu,
+                oursPeak);
+    std::printf("%-40s %8.2f %8.2f %15s\n", "Brevol: whole import (+ trim, formats)", importSeconds,
+                importCpu, "");
+    std::printf("%-40s %8.2f %8.2f %15.0f\n", "pandas read_csv, typed (int64/float64)",
+                pandasSeconds, pandasCpu, pandasPeak);
+    std::printf("%-40s %8s %8s %15.0f\n", "  (pandas' interpreter before the read)", "", "",
+                pandasBase);
     std::printf("sheet %ld x %ld, pandas frame %ld x %ld\n", rows, columns, pandasRows,
                 pandasColumns);
     if (importSeconds > 0 && oursPeak > 0) {
-        std::printf("pandas / Brevol: time %.2f (read) %.2f (whole import), peak memory %.2f\n\n",
-                    pandasSeconds / readSeconds, pandasSeconds / importSeconds,
-                    pandasPeak / oursPeak);
+        std::printf("pandas / Brevol whole import: time %.2f, CPU time %.2f, peak memory %.2f\n\n",
+                    pandasSeconds / importSeconds, pandasCpu / importCpu, pandasPeak / oursPeak);
     }
     std::filesystem::remove(csv);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportLimits.h"
+#include "import/workbook/IsolatedReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ struct WorkbookLimits
     std::size_t maxDepth = 256;                            // nesting of XML elements
     std::uint64_t maxStringBytes = std::uint64_t(2) << 30; // all shared strings together
     std::size_t maxWorksheets = 65536;
+    IsolationLimits reader; // the child process that reads ".xls" files
 };
 
 } // namespace brevol

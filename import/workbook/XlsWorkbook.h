@@ -10,14 +10,13 @@
 namespace brevol {
 
 // An Excel 97 workbook (".xls", a compound file holding a BIFF stream),
-// read through FreeXL, which loads the whole workbook when it opens it.
+// read through FreeXL. FreeXL runs in a child process (IsolatedReader):
+// damaged files make it read out of bounds or lose memory, and none of that
+// may reach the workbench. The child sends names and cells as text (XlsReply).
 class XlsWorkbook
 {
 public:
     explicit XlsWorkbook(const WorkbookLimits& limits);
-    ~XlsWorkbook();
-    XlsWorkbook(const XlsWorkbook&) = delete;
-    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
 
     // Opens and lists the worksheets; false when FreeXL cannot load the
     // file (not a workbook, damaged, protected by a password).
@@ -31,9 +30,14 @@ public:
 
 private:
     WorkbookLimits m_limits;
-    const void* m_handle = nullptr;
+    std::string m_path;
     std::vector<std::string> m_names;
     std::string m_error;
 };
+
+// What the child does: lists the worksheets, or sends the cells of one, as
+// records written to `fd`. False when the parent stopped listening.
+bool ListXlsWorksheets(const std::string& path, int fd);
+bool SendXlsWorksheet(const std::string& path, std::size_t index, int fd);
 
 } // namespace brevol
