@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace brevol {
 
@@ -14,15 +13,6 @@ public:
     // `done` of `total` (bytes, rows or cells; total may be 0 when unknown).
     // False cancels the read.
     virtual bool keepGoing(std::uint64_t done, std::uint64_t total) = 0;
-};
-
-// Everything the reading of a text file tells its caller.
-class TextImportObserver : public ImportProgress
-{
-public:
-    // A line the tokenizer found fault with: error text + " at " + line number.
-    // The import goes on with the fields before the fault.
-    virtual void tokenizerError(const std::string& message) = 0;
 };
 
 } // namespace brevol

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/ImportProgress.h"
 #include "import/ImportState.h"
+#include "import/TextImportObserver.h"
 #include "support/Prompt.h"
 
 #include <string>
@@ -11,7 +11,11 @@ namespace brevol {
 
 // What the import command needs of the windows: the data window, the file
 // and format dialogs, message boxes, the busy pointer and the progress of
-// long reads. The workbench implements it; tests fake it.
+// long reads. The workbench implements it; tests fake it. From
+// TextImportObserver: keepGoing() drives a progress dialog with Cancel
+// (false cancels; the import then closes the data window as Cancel in the
+// dialog does), and tokenizerError() shows the line's error text + " at " +
+// its number in a message box titled "Brevol" without an icon.
 class ImportUi : public TextImportObserver
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/ImportProgress.h"
 #include "import/ImportState.h"
+#include "import/TextImportObserver.h"
 #include "project/Project.h"
 #include "support/Result.h"
 

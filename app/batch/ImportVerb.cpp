@@ -8,6 +8,7 @@
 #include "import/ImportDataFile.h"
 #include "import/ImportPreview.h"
 #include "import/InputFile.h"
+#include "import/SheetRowsGrid.h"
 #include "import/TextImport.h"
 #include "import/TextPositions.h"
 #include "import/workbook/WorkbookFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ImportProgress.h"
+#include "import/TextImportObserver.h"
 
 #include <iosfwd>
 #include <optional>

@@ -3,11 +3,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
@@ -22,6 +27,56 @@
 #endif
 
 namespace brevol {
+
+#ifdef _WIN32
+
+// Without fork the reader runs in this process, its answer going through a
+// temporary file.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const int wrote = ::_write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+IsolatedOutcome
+RunIsolated(const std::function<bool(int fd)>& work,
+            const std::function<bool(std::string_view bytes)>& consume, const IsolationLimits&,
+            ImportProgress& progress,
+            const std::function<std::pair<std::uint64_t, std::uint64_t>()>& position)
+{
+    IsolatedOutcome outcome;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) {
+        outcome.message = "no room for the reader's answer";
+        return outcome;
+    }
+    const bool worked = work(::_fileno(file));
+    std::rewind(file);
+    char buffer[64 * 1024];
+    outcome.ok = worked;
+    for (std::size_t got; outcome.ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        const auto [done, total] = position();
+        if (!progress.keepGoing(done, total)) {
+            outcome.ok = false;
+            outcome.cancelled = true;
+        } else if (!consume(std::string_view(buffer, got))) {
+            outcome.ok = false;
+        }
+    }
+    std::fclose(file);
+    if (!outcome.ok && outcome.message.empty()) {
+        outcome.message = outcome.cancelled ? "cancelled" : "the workbook cannot be read";
+    }
+    return outcome;
+}
+
+#else
 
 namespace {
 
@@ -162,5 +217,7 @@ RunIsolated(const std::function<bool(int fd)>& work,
     Reap(child, true);
     return outcome;
 }
+
+#endif
 
 } // namespace brevol
