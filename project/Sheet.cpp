@@ -126,6 +126,23 @@ void Sheet::storeText(Column& col, int row, std::string_view text)
     }
 }
 
+void Sheet::loadCellText(int row, int column, std::string_view text)
+{
+    if (!contains(row, column)) {
+        return;
+    }
+    Column& col = m_columns[column - 1];
+    TextArena::Handle& handle = col.cells[row - 1];
+    if (handle != TextArena::kBlank) {
+        col.texts.release(handle);
+        handle = TextArena::kBlank; // stays valid if add() throws
+    }
+    handle = col.texts.add(text);
+    if (col.texts.garbageBytes() != 0 && col.texts.wantsCompaction()) {
+        CompactColumn(col);
+    }
+}
+
 void Sheet::clearBlock(int row1, int column1, int row2, int column2)
 {
     row1 = std::max(row1, 1);

@@ -70,6 +70,9 @@ public:
     // loads keep whatever they read); a formula the cell held goes, as the
     // text replaces it. Positions outside the sheet are ignored.
     void setCellText(int row, int column, std::string_view text);
+    // As setCellText, for bulk loads whose text never points into this
+    // sheet: it spares the copy that setCellText makes for such texts.
+    void loadCellText(int row, int column, std::string_view text);
 
     // Blanks every cell of rows row1 … row2 and columns column1 … column2,
     // formulas included (bounds are clipped to the sheet).

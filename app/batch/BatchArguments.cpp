@@ -49,6 +49,9 @@ const char* BatchUsageText()
     return "usage: brevol-batch check  SOURCE [--program-dir DIR]\n"
            "       brevol-batch input  SOURCE [--program-dir DIR]\n"
            "       brevol-batch run    SOURCE [--program-dir DIR]\n"
+           "       brevol-batch import FILE -o PROJECT.bdc\n"
+           "                    [--delimiter SPEC [--initial-digits] | --fixed W1,W2,... |\n"
+           "                     --fixed-auto] [--header N|auto] [--sheet N]\n"
            "SOURCE:  PROJECT.bdc\n"
            "     or  --csv FILE [--types LIST] [--formats LIST] [--labels LIST]\n"
            "                    [--title TEXT] [--nfac TEXT] [--itn TEXT] [--factor-names LIST]\n"
@@ -61,6 +64,14 @@ const char* BatchUsageText()
            "gathers its result files beside SOURCE and prints their paths: exit 0 with\n"
            "an .out, 1 with check errors, 3 when the module is missing or wrote no\n"
            ".out, 130 when interrupted (Ctrl+C stops the module).\n"
+           "import makes a new project of a text file or a workbook's worksheet N\n"
+           "(from 1, default 1). Text is split by the delimiter SPEC (<space>, <tab>,\n"
+           "<csv> or the character itself; --initial-digits splits the first field into\n"
+           "its characters), cut at fixed widths, or cut where the columns suggest;\n"
+           "without a choice a name ending in csv is <csv>, any other is --fixed-auto.\n"
+           "--header: the line (or row) naming the columns, 0 for none; by default it is\n"
+           "guessed. It prints the project's path, \"rows R columns C\" and the proposed\n"
+           "format codes.\n"
            "Exit 2 on a usage mistake or a file that cannot be read or written.\n";
 }
 
@@ -89,7 +100,7 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
         }
     }
     if (args.empty()) {
-        return Mistake("missing command (check, input or run)");
+        return Mistake("missing command (check, input, run or import)");
     }
 
     BatchArguments result;
@@ -100,7 +111,7 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
     } else if (args[0] == "run") {
         result.command = BatchArguments::Command::Run;
     } else {
-        return Mistake("unknown command '" + args[0] + "' (expected check, input or run)");
+        return Mistake("unknown command '" + args[0] + "' (expected check, input, run or import)");
     }
 
     bool csvGiven = false;

@@ -1,7 +1,9 @@
 #include "app/batch/BatchCommand.h"
 
+#include "app/batch/ImportVerb.h"
 #include "app/batch/RunVerb.h"
-#include "import/tokenizer/DelimitedText.h"
+#include "import/InputFile.h"
+#include "import/TextImport.h"
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
 #include "project/NumberText.h"
@@ -20,29 +22,6 @@
 namespace brevol {
 
 namespace {
-
-// The file's lines without their ends. A line may end in LF, CR LF or a lone
-// CR, as the text import reads them; a final line end starts no further line.
-Result ReadLines(const std::string& path, std::vector<std::string>& lines)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return Result::Failure("cannot read " + path + ": it is a folder");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Result::Failure("cannot read " + path + ": " + std::strerror(errno));
-    }
-    bool sawCrLf = false;
-    std::string line;
-    while (ReadLineAnyEnding(in, line, sawCrLf)) {
-        lines.push_back(line);
-    }
-    if (in.bad()) {
-        return Result::Failure("cannot read " + path);
-    }
-    return Result::Success();
-}
 
 const std::string* Element(const std::optional<std::vector<std::string>>& list, int c)
 {
@@ -64,34 +43,20 @@ std::string ProgramDirectory(const BatchArguments& arguments, const std::string&
 
 Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err)
 {
-    std::vector<std::string> lines;
-    if (const Result read = ReadLines(arguments.csvPath, lines); !read.ok) {
-        return read;
-    }
-
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(lines.size());
-    std::size_t columnCount = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        SplitResult split = SplitDelimitedLine("<CSV>", lines[k]);
-        if (!split.error.empty()) {
-            err << split.error << " at " << (k + 1) << "\n";
-        }
-        for (std::string& field : split.fields) {
-            field = std::string(TrimSpaces(field));
-        }
-        columnCount = std::max(columnCount, split.fields.size());
-        rows.push_back(std::move(split.fields));
-    }
-
+    // Line k becomes row k, split by the "<CSV>" rules and trimmed, as the
+    // workbench's import reads a comma-separated file.
     Project loaded;
-    loaded.sheet = Sheet(static_cast<int>(rows.size()), static_cast<int>(columnCount));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            loaded.sheet.setCellText(static_cast<int>(r + 1), static_cast<int>(c + 1), rows[r][c]);
+    std::uint64_t length = 0;
+    if (!RegularFileSize(arguments.csvPath, length) || length > 0) {
+        ImportState state;
+        state.FileType = kFileTypeDelimited;
+        state.Delimiter = "<CSV>";
+        BatchImportObserver observer(err);
+        const ImportOutcome read = ReadTextIntoSheet(arguments.csvPath, state, loaded, observer);
+        if (!read.ok) {
+            return Result::Failure(read.message);
         }
     }
-    rows.clear();
 
     for (int c = 1; c <= loaded.columnCount(); ++c) {
         ColumnSpec& spec = loaded.column(c);
@@ -129,6 +94,9 @@ Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::os
 int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
              std::ostream& out, std::ostream& err)
 {
+    if (!args.empty() && args[0] == "import") {
+        return RunImportVerb({args.begin() + 1, args.end()}, out, err);
+    }
     const BatchArgumentsParse parse = ParseBatchArguments(args);
     if (parse.helpRequested) {
         out << BatchUsageText();

@@ -1,0 +1,125 @@
+#include "import/ColumnFormats.h"
+
+#include "import/Blanks.h"
+#include "project/FormatCode.h"
+#include "project/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brevol {
+
+namespace {
+
+// A trimmed text that holds a number: its value and its decimals.
+struct NumberReading
+{
+    bool number = false;
+    double value = 0;
+    int decimals = 0;
+};
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Plain decimals of at most 15 digits (nearly every imported value) are read
+// here: the digits form an integer below 2^53 and dividing it by an exact
+// power of ten rounds correctly, so the value equals the general reading.
+// Anything else takes the general path.
+NumberReading ReadNumber(std::string_view text)
+{
+    NumberReading reading;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    bool plain = i < text.size();
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && digits > 0 && digits <= 15) {
+        reading.number = true;
+        const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        reading.value = negative ? -magnitude : magnitude;
+        reading.decimals = decimals;
+        return reading;
+    }
+    const auto value = ParseNumber(text);
+    if (value) {
+        reading.number = true;
+        reading.value = *value;
+        reading.decimals = DecimalPlaces(text);
+    }
+    return reading;
+}
+
+int Length(double value)
+{
+    return static_cast<int>(ShortestDecimal(value).size());
+}
+
+} // namespace
+
+std::string InferFormatCode(const Sheet& sheet, int column)
+{
+    std::size_t width = 0;
+    bool allNumeric = true;
+    int decimals = 0;
+    double largest = 0;
+    double smallest = 999999;
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        const std::string_view text = TrimBlanks(sheet.cellText(r, column));
+        if (text.empty()) {
+            continue;
+        }
+        width = std::max(width, text.size());
+        if (!allNumeric) {
+            continue;
+        }
+        const NumberReading reading = ReadNumber(text);
+        if (!reading.number) {
+            allNumeric = false;
+            continue;
+        }
+        decimals = std::max(decimals, reading.decimals);
+        largest = std::max(largest, reading.value);
+        smallest = std::min(smallest, reading.value);
+    }
+    if (width != 0 && allNumeric && decimals != 0) {
+        const int integerPart = std::max(Length(std::floor(largest)), Length(std::floor(smallest)));
+        return "F" + std::to_string(integerPart + decimals + 1) + "." + std::to_string(decimals);
+    }
+    if (width != 0 && allNumeric) {
+        return "I" + std::to_string(std::max(Length(largest), Length(smallest)));
+    }
+    return "A" + std::to_string(width);
+}
+
+void InferColumnFormats(Project& project, int which)
+{
+    const int first = which == -1 ? 1 : which;
+    const int last = which == -1 ? project.columnCount() : which;
+    if (first < 1 || last > project.columnCount()) {
+        return;
+    }
+    for (int c = first; c <= last; ++c) {
+        project.column(c).formatCode = InferFormatCode(project.sheet, c);
+    }
+}
+
+} // namespace brevol

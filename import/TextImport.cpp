@@ -1,0 +1,145 @@
+#include "import/TextImport.h"
+
+#include "import/Blanks.h"
+#include "import/FixedColumns.h"
+#include "import/HeaderRow.h"
+#include "import/ImportLimits.h"
+#include "import/LineReader.h"
+#include "import/tokenizer/DelimitedFields.h"
+#include "project/NumberText.h"
+
+#include <climits>
+#include <new>
+#include <stdexcept>
+
+namespace brevol {
+
+namespace {
+
+constexpr int kRowStep = 100;
+constexpr std::uint64_t kReportEveryBytes = std::uint64_t(4) << 20;
+
+ImportOutcome Failed(std::string message)
+{
+    ImportOutcome outcome;
+    outcome.ok = false;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+std::string TooLarge(const std::string& path)
+{
+    return "cannot read " + path + ": the file is too large to import";
+}
+
+// Whether a sheet of rows × columns stays within the import's bound.
+bool Fits(std::uint64_t rows, std::uint64_t columns)
+{
+    return columns == 0 || rows <= kMaxImportCells / columns;
+}
+
+} // namespace
+
+ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Project& project,
+                                TextImportObserver& observer)
+{
+    InputFile file;
+    const Result opened = file.open(path);
+    if (!opened.ok) {
+        return Failed(opened.message);
+    }
+    LineReader reader(file);
+    Sheet& sheet = project.sheet;
+    const bool fixed = state.FileType == kFileTypeFixed;
+    const Delimiter delimiter = ResolveDelimiter(state.Delimiter);
+    const bool initialDigits = state.InitialSeg != 0;
+    const auto headerRow = static_cast<std::uint64_t>(std::max(state.HeaderRow, 0));
+    DelimitedFields splitter;
+    std::vector<std::string_view> cut;
+    std::vector<std::string> header;
+    std::uint64_t k = 0;
+    std::uint64_t nextReport = kReportEveryBytes;
+
+    try {
+        std::string_view line;
+        while (reader.next(line)) {
+            ++k;
+            const std::vector<std::string_view>* fields = &cut;
+            if (fixed) {
+                SplitFixedLine(line, state.SegmentWidths, cut);
+            } else {
+                const std::string& error = splitter.split(delimiter, line);
+                if (initialDigits) {
+                    cut.assign(splitter.fields().begin(), splitter.fields().end());
+                    SplitInitialDigits(cut);
+                } else {
+                    fields = &splitter.fields();
+                }
+                if (!error.empty() && !TrimSpaces(error).empty()) {
+                    observer.tokenizerError(error + " at " + std::to_string(k));
+                }
+            }
+            if (reader.position() >= nextReport) {
+                nextReport = reader.position() + kReportEveryBytes;
+                if (!observer.keepGoing(reader.position(), file.size())) {
+                    ImportOutcome outcome;
+                    outcome.ok = false;
+                    outcome.cancelled = true;
+                    return outcome;
+                }
+            }
+            if (k <= headerRow) {
+                if (k == headerRow) {
+                    header.assign(fields->begin(), fields->end());
+                }
+                continue;
+            }
+            const std::size_t count = fields->size();
+            if (count == 0) {
+                continue;
+            }
+            const std::uint64_t row = k - headerRow;
+            if (count > static_cast<std::size_t>(sheet.columnCount())) {
+                if (count > INT_MAX || !Fits(static_cast<std::uint64_t>(sheet.rowCount()), count)) {
+                    return Failed(TooLarge(path));
+                }
+                const int before = sheet.columnCount();
+                sheet.setColumnCount(static_cast<int>(count));
+                for (int c = before + 1; c <= sheet.columnCount(); ++c) {
+                    sheet.column(c).label = "Col " + std::to_string(c);
+                }
+            }
+            if (row > static_cast<std::uint64_t>(sheet.rowCount())) {
+                if (row > static_cast<std::uint64_t>(INT_MAX - kRowStep) ||
+                    !Fits(row + kRowStep, static_cast<std::uint64_t>(sheet.columnCount()))) {
+                    return Failed(TooLarge(path));
+                }
+                sheet.setRowCount(static_cast<int>(row) + kRowStep);
+            }
+            const int r = static_cast<int>(row);
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::string_view text = TrimBlanks((*fields)[j]);
+                if (!text.empty()) {
+                    sheet.loadCellText(r, static_cast<int>(j + 1), text);
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return Failed(TooLarge(path));
+    } catch (const std::length_error&) {
+        return Failed(TooLarge(path));
+    }
+    if (reader.failed()) {
+        return Failed("cannot read " + path + ": a read error stopped the import at line " +
+                      std::to_string(k + 1));
+    }
+    if (!header.empty()) {
+        ApplyHeaderLabels(project, header);
+    }
+    if (k == 0) {
+        return Failed("cannot read " + path + ": it holds no lines");
+    }
+    return {};
+}
+
+} // namespace brevol

@@ -1,0 +1,189 @@
+#include "import/TextImport.h"
+
+#include "import/ColumnFormats.h"
+#include "project/ProjectOperations.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace brevol {
+namespace {
+
+using test::ScratchFolder;
+using test::WriteBytes;
+
+class RecordingObserver : public TextImportObserver
+{
+public:
+    bool keepGoing(std::uint64_t done, std::uint64_t total) override
+    {
+        reports.emplace_back(done, total);
+        return !cancel;
+    }
+    void tokenizerError(const std::string& message) override { errors.push_back(message); }
+
+    bool cancel = false;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    std::vector<std::string> errors;
+};
+
+std::vector<std::vector<std::string>> Cells(const Project& project)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r <= project.rowCount(); ++r) {
+        rows.emplace_back();
+        for (int c = 1; c <= project.columnCount(); ++c) {
+            rows.back().emplace_back(project.sheet.cellText(r, c));
+        }
+    }
+    return rows;
+}
+
+class TextImportTest : public ::testing::Test
+{
+protected:
+    ImportOutcome Import(const std::string& bytes, ImportState state)
+    {
+        WriteBytes(m_path, bytes);
+        m_project = NewProject();
+        const ImportOutcome outcome = ReadTextIntoSheet(m_path, state, m_project, m_observer);
+        m_state = state;
+        TrimSheetToData(m_project);
+        return outcome;
+    }
+
+    static ImportState Delimited(const std::string& delimiter, int headerRow = 0)
+    {
+        ImportState state;
+        state.FileType = kFileTypeDelimited;
+        state.Delimiter = delimiter;
+        state.HeaderRow = headerRow;
+        return state;
+    }
+
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.file("data.txt");
+    Project m_project;
+    ImportState m_state;
+    RecordingObserver m_observer;
+};
+
+TEST_F(TextImportTest, DelimitedLinesFillRowsAndProposeFormats)
+{
+    ASSERT_TRUE(Import("1,2.5\r\n,7\r\n3,12.25\r\n", Delimited("<csv>")).ok);
+    EXPECT_EQ(Cells(m_project),
+              (std::vector<std::vector<std::string>>{{"1", "2.5"}, {"", "7"}, {"3", "12.25"}}));
+    InferColumnFormats(m_project, -1);
+    EXPECT_EQ(m_project.column(1).formatCode, "I1");
+    EXPECT_EQ(m_project.column(2).formatCode, "F5.2");
+}
+
+TEST_F(TextImportTest, EmptyLinesKeepTheirRowsAndFieldsAreTrimmed)
+{
+    ASSERT_TRUE(Import("a;b\n c ; d \n\n1;2;3\n", Delimited(";")).ok);
+    EXPECT_EQ(Cells(m_project),
+              (std::vector<std::vector<std::string>>{
+                  {"a", "b", ""}, {"c", "d", ""}, {"", "", ""}, {"1", "2", "3"}}));
+}
+
+TEST_F(TextImportTest, NewColumnsAreLabelledAfterTheirNumber)
+{
+    ImportState state = Delimited("<tab>");
+    WriteBytes(m_path, std::string(20, '\n') + std::string(24, '\t') + "x\n");
+    Project project = NewProject(); // 20 columns
+    ASSERT_TRUE(ReadTextIntoSheet(m_path, state, project, m_observer).ok);
+    EXPECT_EQ(project.columnCount(), 25);
+    EXPECT_EQ(project.column(21).label, "Col 21");
+    EXPECT_EQ(project.column(25).label, "Col 25");
+    EXPECT_EQ(project.rowCount(), 121); // line 21 grew the 20 rows to 21 + 100
+}
+
+TEST_F(TextImportTest, TokenizerErrorsAreReportedAndTheLineKept)
+{
+    ASSERT_TRUE(Import("1,2\n3,\"4\n5,6\n", Delimited("<csv>")).ok);
+    EXPECT_EQ(m_observer.errors, (std::vector<std::string>{"Unterminated quoted string at 2"}));
+    EXPECT_EQ(Cells(m_project),
+              (std::vector<std::vector<std::string>>{{"1", "2"}, {"3", ""}, {"5", "6"}}));
+}
+
+TEST_F(TextImportTest, InitialDigitsSplitTheFirstField)
+{
+    ImportState state = Delimited("<csv>");
+    state.InitialSeg = 1;
+    ASSERT_TRUE(Import("0110,2.5\n7,1\n", state).ok);
+    EXPECT_EQ(Cells(m_project), (std::vector<std::vector<std::string>>{{"0", "1", "1", "0", "2.5"},
+                                                                       {"7", "1", "", "", ""}}));
+}
+
+TEST_F(TextImportTest, FixedColumnsCutAtTheWidthsAndGrowByEight)
+{
+    ImportState state;
+    state.FileType = kFileTypeFixed;
+    state.SegmentWidths = {4, 8};
+    ASSERT_TRUE(Import("  12  3.5\n 123 10.25\n   7  1.0 tail and more\n", state).ok);
+    EXPECT_EQ(Cells(m_project),
+              (std::vector<std::vector<std::string>>{{"12", "3.5", "", ""},
+                                                     {"123", "10.25", "", ""},
+                                                     {"7", "1.0 ta", "il and m", "ore"}}));
+    EXPECT_EQ(m_state.SegmentWidths, (std::vector<int>{4, 8, 8, 8}));
+}
+
+// The header line names the columns and is not data; the lines above it are
+// not read either.
+TEST_F(TextImportTest, AHeaderRowLabelsTheColumns)
+{
+    ASSERT_TRUE(Import("Survey 2024\nAge Weight  Educational Extra\n30 70\n41 82.5\n",
+                       Delimited("<space>", 2))
+                    .ok);
+    EXPECT_EQ(Cells(m_project),
+              (std::vector<std::vector<std::string>>{{"30", "70"}, {"41", "82.5"}}));
+    EXPECT_EQ(m_project.column(1).label, "Age");
+    EXPECT_EQ(m_project.column(2).label, "Weight");
+
+    ASSERT_TRUE(Import("a,,c\n1,2,3\n", Delimited("<csv>", 1)).ok);
+    EXPECT_EQ(m_project.column(1).label, "a");
+    EXPECT_EQ(m_project.column(2).label, "Col 2");
+    EXPECT_EQ(m_project.column(3).label, "c");
+}
+
+TEST_F(TextImportTest, FailsOnFilesItCannotReadOrHold)
+{
+    ImportState state = Delimited("<csv>");
+    Project project = NewProject();
+    ImportOutcome outcome =
+        ReadTextIntoSheet(m_folder.file("missing.csv"), state, project, m_observer);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.message.find("missing.csv"), std::string::npos);
+
+    outcome = Import("", state);
+    EXPECT_FALSE(outcome.ok);
+
+    // A hundred thousand columns from line 10,000 on would need a billion
+    // cells: refused before memory runs out.
+    outcome = Import(std::string(9999, '\n') + std::string(100000, ',') + "\n", state);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.message.find("too large"), std::string::npos);
+}
+
+TEST_F(TextImportTest, LongReadsReportProgressAndCanBeCancelled)
+{
+    std::string text;
+    while (text.size() < (std::size_t(9) << 20)) {
+        text += "1,2,3,4,5,6,7,8,9,10\n";
+    }
+    ImportState state = Delimited("<csv>");
+    EXPECT_TRUE(Import(text, state).ok);
+    ASSERT_GE(m_observer.reports.size(), 2u);
+    EXPECT_EQ(m_observer.reports.front().second, text.size());
+
+    m_observer.cancel = true;
+    const ImportOutcome cancelled = Import(text, state);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(cancelled.cancelled);
+}
+
+} // namespace
+} // namespace brevol
