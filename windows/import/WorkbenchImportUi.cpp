@@ -144,12 +144,15 @@ bool WorkbenchImportUi::keepGoing(std::uint64_t done, std::uint64_t total)
         m_progress->setMinimumDuration(kProgressDelayMilliseconds);
         m_progress->setValue(0);
     }
+    // The dialog shows itself once the read looks like taking longer than
+    // the delay, and from then on lets its Cancel button be pressed; before
+    // that no event runs, so nothing else can reach the sheet being filled.
     if (total == 0) {
         m_progress->setRange(0, 0);
+        m_progress->setValue(0);
     } else {
         m_progress->setValue(static_cast<int>(std::min(done, total) * kProgressSteps / total));
     }
-    m_services.ui.pumpEvents();
     return !m_progress->wasCanceled();
 }
 

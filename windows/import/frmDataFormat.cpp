@@ -178,6 +178,7 @@ void frmDataFormat::createControls()
     m_fpsImport->setWordWrap(false);
     m_fpsImport->setTextElideMode(Qt::ElideNone);
     m_fpsImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fpsImport->setSelectionMode(QAbstractItemView::NoSelection);
     m_fpsImport->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_fpsImport->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     const QFontMetrics metrics(fixed);
