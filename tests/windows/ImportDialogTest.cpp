@@ -17,6 +17,7 @@
 #include "windows/data/DataSheetView.h"
 #include "windows/data/frmData.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/import/WorkbenchImportUi.h"
 #include "windows/import/frmDataFormat.h"
 
 #include <QAbstractItemModelTester>
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -98,21 +100,33 @@ private slots:
         QAbstractItemModelTester tester(model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->columnCount(), 3);
-        QVERIFY(model->rowCount() >= 300);
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("003"));
+        QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+        // The scroll bar spans the file's estimated lines, the rows only what
+        // is loaded.
+        QScrollBar* scroll = m_dialog->previewScrollBar();
+        QVERIFY(scroll->maximum() >= 300 - scroll->pageStep());
+        QVERIFY(model->rowCount() < 300);
 
-        // Scrolled down, the rows of the new window are read from the file,
-        // from where line 200 is estimated to start.
-        m_dialog->preview()->verticalScrollBar()->setValue(199);
-        const int shown = model->index(199, 0).data().toString().toInt();
+        // Scrolled down with the keyboard and the bar, the rows of the new
+        // window are read from where line 200 is estimated to start.
+        m_dialog->preview()->setFocus();
+        QTest::keyClick(m_dialog->preview(), Qt::Key_PageDown);
+        QCOMPARE(scroll->value(), 1 + scroll->pageStep());
+        QCOMPARE(model->headerData(0, Qt::Vertical).toInt(), 1 + scroll->pageStep());
+        scroll->setValue(200);
+        QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("200"));
+        const int shown = model->index(0, 0).data().toString().toInt();
         QVERIFY2(shown >= 198 && shown <= 200, qPrintable(QString::number(shown)));
-        QCOMPARE(model->index(0, 0).data().toString(), QString());
+        QTest::keyClick(m_dialog->preview(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        QVERIFY(model->rowCount() >= 1);
 
-        // Fixed columns cut the same lines into more columns.
+        // Fixed columns cut the same lines in the same window.
+        scroll->setValue(200);
         clickOption("optFileType1");
         QCOMPARE(m_dialog->model().fileType(), 1);
-        QVERIFY(model->index(199, 0).data().toString().startsWith(QStringLiteral("19")));
-        QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+        QVERIFY(model->index(0, 0).data().toString().startsWith(QStringLiteral("19")));
     }
 
     // A comma-separated file opens delimited, guesses its header row, and
@@ -391,6 +405,24 @@ private slots:
         QVERIFY(frmData::find());
         QVERIFY(frmData::find()->project().rowCount() > 0);
         m_pendingDialog = false;
+    }
+
+    // A long read shows its progress after a moment; Cancel there stops it.
+    void theProgressOfALongReadCanBeCancelled()
+    {
+        openFrame();
+        frmData* data = m_frame->newDataWindow();
+        WorkbenchImportUi ui(*data, m_workbench->services, m_frame);
+        QVERIFY(ui.keepGoing(0, 1000));
+        QTest::qWait(WorkbenchImportUi::kProgressDelayMilliseconds + 100);
+        QVERIFY(ui.keepGoing(500, 1000));
+        auto* progress = m_frame->findChild<QProgressDialog*>(QStringLiteral("importProgress"));
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible());
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        QVERIFY(!ui.keepGoing(600, 1000));
+        ui.setBusy(false);
+        QVERIFY(!m_frame->findChild<QProgressDialog*>(QStringLiteral("importProgress")));
     }
 
 private:

@@ -11,11 +11,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,9 +26,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace brevol {
@@ -45,6 +50,21 @@ constexpr int kSpacingTwips = 90;
 // The preview and the worksheet list never get smaller than this.
 constexpr int kPreviewMinimumWidthTwips = 3600;
 constexpr int kPreviewMinimumHeightTwips = 1500;
+
+// The preview's cells without the frame of a current cell: the preview is
+// looked at, never edited or selected.
+class PreviewCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
 
 QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent)
 {
@@ -79,15 +99,18 @@ frmDataFormat::frmDataFormat(ImportState& state, WorkbenchServices& services,
         m_model.openWorksheets(previewRows, worksheetNames);
     }
 
-    m_previewModel = new ImportPreviewModel(m_model.preview(), this);
+    m_previewModel = new ImportPreviewModel(
+        m_model.preview(), static_cast<int>(std::clamp<std::int64_t>(previewRows, 1, 100000)),
+        this);
     m_fpsImport->setModel(m_previewModel);
     connect(m_fpsImport->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int newSize) { columnResized(section, newSize); });
-    connect(m_fpsImport->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
-        // Scrolled a row at a time: the value is the top row's index.
-        m_model.scrollTo(top + 1);
+    connect(m_previewScroll, &QScrollBar::valueChanged, this, [this](int top) {
+        m_model.scrollTo(top);
         showModel();
     });
+    m_fpsImport->installEventFilter(this);
+    m_fpsImport->viewport()->installEventFilter(this);
 
     {
         const QSignalBlocker blocker(m_cboDelimiter);
@@ -126,11 +149,11 @@ void frmDataFormat::createControls()
     m_optDelimited->setObjectName(QStringLiteral("optFileType2"));
     m_optExcel = new QRadioButton(tr("Excel"), m_fraSegmentation);
     m_optExcel->setObjectName(QStringLiteral("optFileType0"));
-    auto* fileTypes = new QButtonGroup(this);
-    fileTypes->addButton(m_optFixed, kFileTypeFixed);
-    fileTypes->addButton(m_optDelimited, kFileTypeDelimited);
-    fileTypes->addButton(m_optExcel, kFileTypeWorkbook);
-    connect(fileTypes, &QButtonGroup::idToggled, this, [this](int fileType, bool checked) {
+    m_fileTypes = new QButtonGroup(this);
+    m_fileTypes->addButton(m_optFixed, kFileTypeFixed);
+    m_fileTypes->addButton(m_optDelimited, kFileTypeDelimited);
+    m_fileTypes->addButton(m_optExcel, kFileTypeWorkbook);
+    connect(m_fileTypes, &QButtonGroup::idToggled, this, [this](int fileType, bool checked) {
         if (checked) {
             m_model.selectFileType(fileType);
             showModel();
@@ -179,7 +202,13 @@ void frmDataFormat::createControls()
     m_fpsImport->setTextElideMode(Qt::ElideNone);
     m_fpsImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fpsImport->setSelectionMode(QAbstractItemView::NoSelection);
-    m_fpsImport->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_fpsImport->setItemDelegate(new PreviewCellDelegate(m_fpsImport));
+    // The preview's rows are a window of the file's lines; its own scroll
+    // bar moves the window (fitScrollBar).
+    m_fpsImport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_previewScroll = new QScrollBar(Qt::Vertical, m_fraFormat);
+    m_previewScroll->setObjectName(QStringLiteral("previewScroll"));
+    m_previewScroll->setFocusPolicy(Qt::NoFocus);
     m_fpsImport->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     const QFontMetrics metrics(fixed);
     // An even number of pixels per character, so that a width of n + 0.5
@@ -255,7 +284,11 @@ void frmDataFormat::layOutControls()
     auto* format = new QVBoxLayout(m_fraFormat);
     format->setSpacing(spacing);
     format->addLayout(controls);
-    format->addWidget(m_fpsImport, 1);
+    auto* grid = new QHBoxLayout;
+    grid->setSpacing(0);
+    grid->addWidget(m_fpsImport, 1);
+    grid->addWidget(m_previewScroll);
+    format->addLayout(grid, 1);
 
     auto* excel = new QVBoxLayout(m_fraExcel);
     excel->setSpacing(spacing);
@@ -321,18 +354,71 @@ void frmDataFormat::showWorksheetView(bool worksheets)
 
 void frmDataFormat::showModel()
 {
-    {
-        const QSignalBlocker fixed(m_optFixed);
-        const QSignalBlocker delimited(m_optDelimited);
-        const QSignalBlocker excel(m_optExcel);
-        m_optFixed->setChecked(m_model.fileType() == kFileTypeFixed);
-        m_optDelimited->setChecked(m_model.fileType() == kFileTypeDelimited);
-        m_optExcel->setChecked(m_model.fileType() == kFileTypeWorkbook);
+    if (QAbstractButton* option = m_fileTypes->button(m_model.fileType())) {
+        // The group tells of toggles even when its buttons are silenced.
+        const QSignalBlocker blocker(m_fileTypes);
+        option->setChecked(true);
     }
     m_chkAutoSeg->setChecked(m_model.autoSegment());
     m_chkHeaderRow->setChecked(m_model.headerRowChecked());
-    m_previewModel->refresh();
+    m_previewModel->showFrom(m_model.topLine());
     applyColumnWidths();
+    fitScrollBar();
+}
+
+void frmDataFormat::fitScrollBar()
+{
+    const int rowHeight = std::max(1, m_fpsImport->verticalHeader()->defaultSectionSize());
+    const int shown = std::max(1, m_fpsImport->viewport()->height() / rowHeight);
+    const std::int64_t capacity = m_previewModel->capacity();
+    const QSignalBlocker blocker(m_previewScroll);
+    m_previewScroll->setRange(
+        1, static_cast<int>(std::clamp<std::int64_t>(capacity - shown + 1, 1, INT_MAX)));
+    m_previewScroll->setPageStep(shown);
+    m_previewScroll->setSingleStep(1);
+    m_previewScroll->setValue(static_cast<int>(std::min<std::int64_t>(m_model.topLine(), INT_MAX)));
+}
+
+bool frmDataFormat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_fpsImport->viewport() && event->type() == QEvent::Resize) {
+        fitScrollBar();
+    } else if (watched == m_fpsImport->viewport() && event->type() == QEvent::Wheel &&
+               static_cast<QWheelEvent*>(event)->angleDelta().y() != 0) {
+        QCoreApplication::sendEvent(m_previewScroll, event);
+        return true;
+    } else if (watched == m_fpsImport && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (key->key()) {
+        case Qt::Key_Up:
+            action = QAbstractSlider::SliderSingleStepSub;
+            break;
+        case Qt::Key_Down:
+            action = QAbstractSlider::SliderSingleStepAdd;
+            break;
+        case Qt::Key_PageUp:
+            action = QAbstractSlider::SliderPageStepSub;
+            break;
+        case Qt::Key_PageDown:
+            action = QAbstractSlider::SliderPageStepAdd;
+            break;
+        case Qt::Key_Home:
+            action = control ? QAbstractSlider::SliderToMinimum : action;
+            break;
+        case Qt::Key_End:
+            action = control ? QAbstractSlider::SliderToMaximum : action;
+            break;
+        default:
+            break;
+        }
+        if (action != QAbstractSlider::SliderNoAction) {
+            m_previewScroll->triggerAction(action);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 double frmDataFormat::charactersOf(int pixels) const

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -15,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QTableView;
 
 namespace brevol {
@@ -46,6 +48,9 @@ public:
 
     const DataFormatModel& model() const { return m_model; }
     QTableView* preview() const { return m_fpsImport; }
+    // The preview's scroll bar: its value is the line at the top of the
+    // preview, over the preview's whole row capacity.
+    QScrollBar* previewScrollBar() const { return m_previewScroll; }
     // Pixels of one character of a preview column's width, and of the cell's
     // margins that come on top.
     int characterPixels() const { return m_characterPixels; }
@@ -59,6 +64,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
     void layOutControls();
@@ -68,6 +76,8 @@ private:
     // column widths as the model left them.
     void showModel();
     void applyColumnWidths();
+    // The scroll bar's range and page for the rows the preview shows now.
+    void fitScrollBar();
     void columnResized(int section, int newSize);
     void ok();
 
@@ -82,6 +92,7 @@ private:
 
     QGroupBox* m_fraFormat = nullptr;
     QGroupBox* m_fraSegmentation = nullptr;
+    QButtonGroup* m_fileTypes = nullptr;
     QRadioButton* m_optFixed = nullptr;
     QRadioButton* m_optDelimited = nullptr;
     QRadioButton* m_optExcel = nullptr;
@@ -91,6 +102,7 @@ private:
     QCheckBox* m_chkHeaderRow = nullptr;
     QPushButton* m_chkGotoXfer = nullptr;
     QTableView* m_fpsImport = nullptr;
+    QScrollBar* m_previewScroll = nullptr;
     QGroupBox* m_fraExcel = nullptr;
     QListWidget* m_lstWorkSheet = nullptr;
     QPushButton* m_chkGotoText = nullptr;
