@@ -17,6 +17,7 @@
 #include "windows/data/DataSheetView.h"
 #include "windows/data/frmData.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/help/HelpWindow.h"
 #include "windows/import/WorkbenchImportUi.h"
 #include "windows/import/frmDataFormat.h"
 
@@ -166,6 +167,12 @@ private slots:
         QCOMPARE(cell(2, 2), QStringLiteral("4"));
         QCOMPARE(cell(2, 3), QStringLiteral("70.5"));
 
+        // Help shows the import's page.
+        QTest::mouseClick(Child<QPushButton>(m_dialog.get(), "cmdHelp"), Qt::LeftButton);
+        QVERIFY(HelpWindow::Current());
+        QCOMPARE(HelpWindow::Current()->page().fileName(), QStringLiteral("import-data.html"));
+        delete HelpWindow::Current();
+
         QTest::mouseClick(Child<QPushButton>(m_dialog.get(), "cmdOK"), Qt::LeftButton);
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
         QVERIFY(m_state.Accepted);
@@ -254,12 +261,26 @@ private slots:
         QVERIFY(m_dialog->isVisible());
         QVERIFY(!m_state.Accepted);
 
+        // "Excel" for a text file: there is no worksheet to import.
+        clickOption("optFileType0");
+        m_workbench->freshMessages({PromptAnswer::Ok});
+        QTest::mouseClick(Child<QPushButton>(m_dialog.get(), "cmdOK"), Qt::LeftButton);
+        QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
+        QCOMPARE(m_workbench->messages.asked[0].text,
+                 QStringLiteral("Please select a worksheet to import."));
+        QCOMPARE(m_workbench->messages.asked[0].title, QStringLiteral("No worksheet selected"));
+        QVERIFY(m_dialog->isVisible());
+
         // A typed delimiter counts at the next action.
         QTest::keyClicks(edit, QStringLiteral(";"));
+        clickOption("optFileType2");
+        QCOMPARE(cell(2, 2), QStringLiteral("4"));
+        m_workbench->freshMessages();
         QTest::mouseClick(Child<QPushButton>(m_dialog.get(), "cmdOK"), Qt::LeftButton);
         QVERIFY(m_state.Accepted);
         QCOMPARE(m_state.Delimiter, std::string(";"));
         QCOMPARE(setting("Delimiter"), std::string(";"));
+        QVERIFY(m_workbench->messages.asked.empty());
     }
 
     // The command through the main frame: file dialog, format dialog, sheet
