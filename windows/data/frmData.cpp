@@ -481,9 +481,9 @@ void frmData::importDataFile(const QString& path)
         frmBrevol::instance() ? static_cast<QWidget*>(frmBrevol::instance()) : window();
     WorkbenchImportUi ui(*this, m_services, owner);
     ImportDataFile(FromQString(path), m_project, ui, m_services.workbooks);
-    if (!ui.closedDataWindow()) {
-        setWindowTitle(ToQString(m_project.caption));
-    }
+    // Also when the window is closing: the user may keep it at the save
+    // question, under the name the import gave the project.
+    setWindowTitle(ToQString(m_project.caption));
 }
 
 void frmData::checkData()

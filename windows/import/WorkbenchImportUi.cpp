@@ -69,7 +69,6 @@ void WorkbenchImportUi::runFormatDialog(ImportState& state,
 
 void WorkbenchImportUi::closeDataWindow()
 {
-    m_closed = true;
     if (auto* window = qobject_cast<QMdiSubWindow*>(m_dataWindow.parentWidget())) {
         window->close();
     } else {

@@ -25,9 +25,6 @@ public:
     WorkbenchImportUi(frmData& dataWindow, WorkbenchServices& services, QWidget* owner);
     ~WorkbenchImportUi() override;
 
-    // Whether the import closed the data window.
-    bool closedDataWindow() const { return m_closed; }
-
     void startSecondInstance(const std::string& argument) override;
     std::string chooseFile(const FileRequest& request) override;
     void showMessage(const std::string& text, const std::string& title, PromptIcon icon) override;
@@ -52,7 +49,6 @@ private:
     WorkbenchServices& m_services;
     QPointer<QWidget> m_owner;
     std::unique_ptr<QProgressDialog> m_progress;
-    bool m_closed = false;
     bool m_suspended = false;
 };
 
