@@ -4,6 +4,7 @@
 // (WorkbenchServices), scripted and recorded. Needs Qt and brevol_windows.
 
 #include "common/FakeUserInterface.h"
+#include "import/workbook/WorkbookFiles.h"
 #include "windows/common/Desktop.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/WorkbenchServices.h"
@@ -108,7 +109,9 @@ struct FakeWorkbench
     ScriptedFileDialogs dialogs;
     FakeDesktop desktop;
     FakePrinters printers;
-    WorkbenchServices services{messages, dialogs, desktop, printers};
+    // The real reader: it reads the test's own workbook files.
+    WorkbookFiles workbooks;
+    WorkbenchServices services{messages, dialogs, desktop, printers, workbooks};
 };
 
 } // namespace brevol::test

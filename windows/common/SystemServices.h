@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/workbook/WorkbookFiles.h"
 #include "windows/common/Desktop.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/QtUserInterface.h"
@@ -25,6 +26,7 @@ private:
     QtFileDialogRunner m_fileDialogs;
     SystemDesktop m_desktop;
     SystemPrinters m_printers;
+    WorkbookFiles m_workbooks;
     WorkbenchServices m_services;
 };
 

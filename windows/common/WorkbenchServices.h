@@ -7,6 +7,7 @@ namespace brevol {
 class Desktop;
 class FileDialogRunner;
 class Printers;
+class WorkbookReader;
 
 // What the windows use from outside themselves. The program assembles the
 // real ones once at start-up (SystemServices, in app/workbench/main.cpp) and
@@ -19,6 +20,7 @@ struct WorkbenchServices
     FileDialogRunner& fileDialogs; // open and save dialogs
     Desktop& desktop;              // documents, web pages, PDF viewer, second instance
     Printers& printers;            // the program's current printer
+    WorkbookReader& workbooks;     // lists and reads the worksheets of workbooks
 };
 
 } // namespace brevol

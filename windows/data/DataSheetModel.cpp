@@ -451,4 +451,15 @@ void DataSheetModel::restoreFormulas(const std::vector<Sheet::CellFormula>& form
     announceAll();
 }
 
+void DataSheetModel::beginRefill()
+{
+    beginResetModel();
+}
+
+void DataSheetModel::endRefill()
+{
+    endResetModel();
+    m_undoStack.clear();
+}
+
 } // namespace brevol

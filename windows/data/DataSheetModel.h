@@ -67,6 +67,12 @@ public:
     // one step.
     void applyColumnProperties(int column, const ColumnProperties& chosen);
 
+    // The import fills the sheet from outside this model: between the two
+    // calls the views look at nothing, afterwards they show the new sheet.
+    // The sheet it replaced cannot come back, so the undo steps go.
+    void beginRefill();
+    void endRefill();
+
     // FormatBlockAsText after a drop: not a step of its own, as undoing the
     // move puts the cells' kinds back with their texts.
     void formatBlockAsText(const CellBlock& block);

@@ -697,4 +697,18 @@ void DataSheetView::paintCorner()
         painter, QRect(0, typeHeight, area.width(), area.height() - typeHeight), tr("Label"));
 }
 
+void DataSheetView::setRowNumberWidth(int characters)
+{
+    m_rowHeader->setMinimumWidth(fontMetrics().horizontalAdvance(QString(characters, u'0')) + 8);
+}
+
+void DataSheetView::setColumnWidthInCharacters(int characters)
+{
+    const int width = fontMetrics().horizontalAdvance(QString(characters, u'0')) + 8;
+    m_columnHeader->setDefaultSectionSize(width);
+    for (int section = 0; section < m_columnHeader->count(); ++section) {
+        m_columnHeader->resizeSection(section, width);
+    }
+}
+
 } // namespace brevol

@@ -65,6 +65,11 @@ public:
     // A header cell's rectangle in this view's coordinates.
     QRect headerCellRect(int column, int headerRow) const;
 
+    // The row numbers' column at least `characters` digits wide.
+    void setRowNumberWidth(int characters);
+    // Every column, and every column added later, `characters` digits wide.
+    void setColumnWidthInCharacters(int characters);
+
     // Ends an edit in progress, keeping what was typed.
     void finishEditing();
 

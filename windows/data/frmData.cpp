@@ -1,5 +1,6 @@
 #include "windows/data/frmData.h"
 
+#include "import/ImportDataFile.h"
 #include "project/ColumnProperties.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
@@ -21,6 +22,7 @@
 #include "windows/data/TypeList.h"
 #include "windows/data/frmColProps.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/import/WorkbenchImportUi.h"
 #include "windows/run/RunController.h"
 
 #include <QAction>
@@ -218,9 +220,9 @@ frmData* frmData::find()
 
 void frmData::createActions()
 {
-    // The import is wired by the import dialog's part.
     m_mnuImport =
         MakeAction(this, "mnuImport", tr("&Import Data File..."), 1700, QKeySequence(tr("Ctrl+I")));
+    connect(m_mnuImport, &QAction::triggered, this, [this] { importDataFile(); });
     m_mnuClose = MakeAction(this, "mnuClose", tr("&Close"), 1300);
     connect(m_mnuClose, &QAction::triggered, this, [this] {
         if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -470,6 +472,18 @@ void frmData::editKeepingSelection(
     const ActiveCell active = m_fpsData->activeCell();
     edit(selection, active);
     m_fpsData->setSelection(selection, active);
+}
+
+void frmData::importDataFile(const QString& path)
+{
+    finishEditing();
+    QWidget* owner =
+        frmBrevol::instance() ? static_cast<QWidget*>(frmBrevol::instance()) : window();
+    WorkbenchImportUi ui(*this, m_services, owner);
+    ImportDataFile(FromQString(path), m_project, ui, m_services.workbooks);
+    // Also when the window is closing: the user may keep it at the save
+    // question, under the name the import gave the project.
+    setWindowTitle(ToQString(m_project.caption));
 }
 
 void frmData::checkData()

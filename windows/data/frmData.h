@@ -66,6 +66,10 @@ public:
 
     // "&Import Data File..." (disabled once the sheet holds data).
     QAction* importAction() const { return m_mnuImport; }
+    // The import command: fills the empty sheet from `path` (empty: the user
+    // chooses the file), or starts a second workbench when the sheet holds
+    // data. A cancelled or failed import closes this window.
+    void importDataFile(const QString& path = QString());
 
     DataSheetView* sheet() const { return m_fpsData; }
     DataSheetModel* sheetModel() const { return m_model; }

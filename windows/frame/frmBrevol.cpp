@@ -120,7 +120,7 @@ void frmBrevol::createActions()
     connect(m_mnuOpen, &QAction::triggered, this, &frmBrevol::openProject);
     m_mnuImport =
         MakeAction(this, "mnuImport", tr("&Import Data File..."), 1700, QKeySequence(tr("Ctrl+I")));
-    connect(m_mnuImport, &QAction::triggered, this, &frmBrevol::importDataFile);
+    connect(m_mnuImport, &QAction::triggered, this, [this] { importDataFile(); });
     // Its topic is the data window's; the frame's own File menu gives none.
     m_mnuExit = MakeAction(this, "mnuExit", tr("E&xit"), 1300);
     connect(m_mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -336,13 +336,13 @@ frmData* frmBrevol::openProjectFile(const QString& path)
     return dataWindow;
 }
 
-void frmBrevol::importDataFile()
+void frmBrevol::importDataFile(const QString& path)
 {
-    // The import itself comes with the import dialog; until then the command
-    // gives the empty dataWindow window the import starts from.
-    if (!frmData::find()) {
-        newDataWindow();
+    frmData* dataWindow = frmData::find();
+    if (!dataWindow) {
+        dataWindow = newDataWindow();
     }
+    dataWindow->importDataFile(path);
 }
 
 void frmBrevol::openDroppedFile(const QString& path)
@@ -357,11 +357,7 @@ void frmBrevol::openDroppedFile(const QString& path)
         }
         return;
     }
-    if (dataWindow && !IsSheetEmpty(dataWindow->project())) {
-        StartSecondInstance(m_services.desktop, QStringLiteral("/i"));
-        return;
-    }
-    importDataFile();
+    importDataFile(path);
 }
 
 void frmBrevol::dragEnterEvent(QDragEnterEvent* event)

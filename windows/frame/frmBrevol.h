@@ -79,6 +79,9 @@ public:
     // when a data window is open; its folder is where the next file dialog
     // starts.
     void openDroppedFile(const QString& path);
+    // The import command: into the data window, or into a new one when none
+    // is open. An empty path lets the user choose the file.
+    void importDataFile(const QString& path = QString());
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,7 +101,6 @@ private:
     void recordNormalRect(bool store);
 
     void openProject();
-    void importDataFile();
 
     WorkbenchServices& m_services;
     QMdiArea* m_mdiArea = nullptr;
