@@ -187,6 +187,37 @@ private slots:
         QCOMPARE(data->project().column(column), survey().column(column));
     }
 
+    // A role's code letter picks it, as in the sheet's type list; a second R
+    // stays on "Response variable".
+    void letterKeysPickTheirRoles()
+    {
+        frmData* data = open(survey());
+        clickCell(data, 6, 1); // no type yet
+        whenDialogOpens([](frmColProps* dialog) {
+            auto* types = Child<QListWidget>(dialog, "lstType");
+            QTest::keyClick(dialog, Qt::Key_Tab);
+            QTest::keyClick(dialog, Qt::Key_Tab);
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(types));
+            const auto chosen = [types] {
+                const QList<QListWidgetItem*> items = types->selectedItems();
+                return items.size() == 1 ? items.constFirst()->text() : QString();
+            };
+            const std::pair<Qt::Key, const char*> steps[] = {
+                {Qt::Key_W, "sampling Weights"},  {Qt::Key_R, "Response variable"},
+                {Qt::Key_R, "Response variable"}, {Qt::Key_F, "response Frequencies"},
+                {Qt::Key_X, "X - skip"},          {Qt::Key_C, "Covariate"},
+                {Qt::Key_W, "sampling Weights"},
+            };
+            for (const auto& [key, caption] : steps) {
+                QTest::keyClick(types, key);
+                QCOMPARE(chosen(), QString::fromLatin1(caption));
+            }
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        action(data, "mnuChangeHeader")->trigger();
+        QCOMPARE(data->project().column(6).typeCode, std::string("W"));
+    }
+
     void okWithoutAChangeOnlyFillsToTheRight()
     {
         frmData* data = open(survey());

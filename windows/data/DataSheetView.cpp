@@ -333,6 +333,15 @@ void DataSheetView::finishEditing()
 
 void DataSheetView::keyPressEvent(QKeyEvent* event)
 {
+    const SheetSelection before = selection();
+    handleKeyPress(event);
+    if (selection() != before) {
+        emit selectionMovedByKey();
+    }
+}
+
+void DataSheetView::handleKeyPress(QKeyEvent* event)
+{
     if (!m_model) {
         QTableView::keyPressEvent(event);
         return;
@@ -510,14 +519,33 @@ void DataSheetView::selectBlock(const SheetSelection& block)
     if (!topLeft.isValid() || !bottomRight.isValid()) {
         return;
     }
+    // Whole rows extended up or down stay whole rows (whole columns extended
+    // sideways stay whole columns), so the selection keeps its kind.
+    const bool everyRow = block.firstRow == 1 && block.lastRow == m_model->rowCount();
+    const bool everyColumn = block.firstColumn == 1 && block.lastColumn == m_model->columnCount();
+    const bool byColumns =
+        everyRow && (m_origin == SelectionOrigin::Columns || m_origin == SelectionOrigin::Sheet);
+    const bool byRows =
+        everyColumn && (m_origin == SelectionOrigin::Rows || m_origin == SelectionOrigin::Sheet);
     selectionModel()->select(QItemSelection(topLeft, bottomRight),
                              QItemSelectionModel::ClearAndSelect);
-    m_origin = SelectionOrigin::Cells;
+    m_origin = byColumns && byRows ? SelectionOrigin::Sheet
+               : byColumns         ? SelectionOrigin::Columns
+               : byRows            ? SelectionOrigin::Rows
+                                   : SelectionOrigin::Cells;
     // The far corner is the one away from the active cell; further moves
-    // with Shift go on from there.
+    // with Shift go on from there. Along whole rows (columns) it keeps the
+    // column (row) in view: the sheet scrolls only in the key's direction.
     const ActiveCell active = activeCell();
-    const int row = active.row == block.firstRow ? block.lastRow : block.firstRow;
-    const int column = active.column == block.firstColumn ? block.lastColumn : block.firstColumn;
+    const QModelIndex current = currentIndex();
+    int row = active.row == block.firstRow ? block.lastRow : block.firstRow;
+    int column = active.column == block.firstColumn ? block.lastColumn : block.firstColumn;
+    if (byRows && current.isValid()) {
+        column = current.column() + 1;
+    }
+    if (byColumns && current.isValid()) {
+        row = current.row() + 1;
+    }
     selectionModel()->setCurrentIndex(m_model->cellIndex(row, column),
                                       QItemSelectionModel::NoUpdate);
 }

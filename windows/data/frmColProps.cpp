@@ -5,6 +5,7 @@
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
+#include "windows/data/TypeCodeList.h"
 #include "windows/help/HelpCommands.h"
 
 #include <QGuiApplication>
@@ -64,14 +65,8 @@ frmColProps::frmColProps(WorkbenchServices& services, const ColumnProperties& sh
     m_txtFormatCode->setMaxLength(kMaxFormatCodeLength);
     m_lblDecPlaces = new QLabel(tr("Column Type: "), this);
     m_lblDecPlaces->setObjectName(QStringLiteral("lblDecPlaces"));
-    m_lstType = new QListWidget(this);
+    m_lstType = new TypeCodeList(this);
     m_lstType->setObjectName(QStringLiteral("lstType"));
-    for (int i = 0; i < kTypeIndexCount; ++i) {
-        m_lstType->addItem(ToQString(TypeCaption(i)));
-    }
-    m_lstType->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lstType->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lstType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lblHeader->setBuddy(m_txtHeader);
     m_lblFormatCode->setBuddy(m_txtFormatCode);
     m_lblDecPlaces->setBuddy(m_lstType);

@@ -7,10 +7,11 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace brevol {
+
+class TypeCodeList;
 
 // The column properties dialog: one column's label (`txtHeader`, at most 8
 // characters), format code (`txtFormatCode`, at most 16) and type
@@ -47,7 +48,7 @@ private:
     QLabel* m_lblFormatCode = nullptr;
     QLineEdit* m_txtFormatCode = nullptr;
     QLabel* m_lblDecPlaces = nullptr;
-    QListWidget* m_lstType = nullptr;
+    TypeCodeList* m_lstType = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdHelp = nullptr;

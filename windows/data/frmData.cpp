@@ -93,11 +93,17 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
     m_fpsData->setSheetModel(m_model);
     connect(m_fpsData, &DataSheetView::cellClicked, this, &frmData::leftClick);
     connect(m_fpsData, &DataSheetView::cellRightClicked, this, &frmData::rightClick);
+    // The Edit items follow the selection as the keys move it, as they do
+    // on clicks: whole rows extended by Shift keys still offer Delete Row.
+    connect(m_fpsData, &DataSheetView::selectionMovedByKey, this, [this] {
+        applyEditCommands(UpdateEditCommands(KindOfSelection(m_fpsData->selection())));
+    });
 
     createFields(start);
 
     // The header editors float over the sheet, above everything else.
     m_lstType = new TypeList(this);
+    m_lstType->setReturnFocus(m_fpsData);
     connect(m_lstType, &TypeList::committed, this, [this](int column, int typeIndex) {
         const bool keepFocus =
             !QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget());
@@ -107,6 +113,7 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
         }
     });
     m_txtLabel = new LabelEditor(this);
+    m_txtLabel->setReturnFocus(m_fpsData);
     const auto labelDone = [this] {
         if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())) {
             m_fpsData->setFocus(Qt::OtherFocusReason);
