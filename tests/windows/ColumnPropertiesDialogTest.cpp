@@ -99,6 +99,15 @@ private slots:
                      QStringLiteral("sampling Weights"));
             QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(label));
             QCOMPARE(HelpTopicOf(dialog), 2400);
+            // A caption with a close box only; a window manager that
+            // minimises it anyway gets it straight back.
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            dialog->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(!dialog->isMinimized());
+            QVERIFY(dialog->isVisible());
 
             // The tab order: label, format, type, OK, Cancel, Help.
             QStringList order;

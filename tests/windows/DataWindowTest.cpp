@@ -514,8 +514,24 @@ private slots:
         action("mnuDeleteRow")->trigger();
         QCOMPARE(data->project().rowCount(), 10);
 
-        // Moving to a single cell by a key makes the items those of cells.
+        // Shift+Down and Shift+Up too; whole columns stay whole columns.
         clickCell(sheet, 2, 3);
+        QTest::mouseClick(sheet->verticalHeader()->viewport(), Qt::LeftButton, {},
+                          rowNumberPoint(sheet, 4));
+        QTest::keyClick(sheet, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(sheet, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{kAllColumns, 4, kAllColumns, 6}));
+        QTest::keyClick(sheet, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{kAllColumns, 4, kAllColumns, 5}));
+        QVERIFY(action("mnuDeleteRow")->isEnabled());
+        clickHeader(sheet, 3, kTypeRow);
+        QTest::keyClick(data->typeList(), Qt::Key_Escape);
+        QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{3, kAllRows, 4, kAllRows}));
+        QVERIFY(action("mnuDeleteColumn")->isEnabled());
+        QVERIFY(!action("mnuDeleteRow")->isEnabled());
+
+        // Moving to a single cell by a key makes the items those of cells.
         QTest::mouseClick(sheet->verticalHeader()->viewport(), Qt::LeftButton, {},
                           rowNumberPoint(sheet, 4));
         QTest::keyClick(sheet, Qt::Key_Right);

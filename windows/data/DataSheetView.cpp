@@ -428,8 +428,8 @@ void DataSheetView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && modifiers == Qt::ShiftModifier && index.isValid() &&
         m_anchor.isValid() && state() != QAbstractItemView::EditingState) {
         // Shift+click extends the active cell's block to the cell clicked.
-        extendTo(index);
         m_origin = SelectionOrigin::Cells;
+        extendTo(index);
         event->accept();
         return;
     }
@@ -558,12 +558,22 @@ void DataSheetView::extendTo(const QModelIndex& corner)
     if (!m_anchor.isValid()) {
         m_anchor = currentIndex().isValid() ? currentIndex() : corner;
     }
-    const QModelIndex topLeft = m_model->index(std::min(m_anchor.row(), corner.row()),
-                                               std::min(m_anchor.column(), corner.column()));
-    const QModelIndex bottomRight = m_model->index(std::max(m_anchor.row(), corner.row()),
-                                                   std::max(m_anchor.column(), corner.column()));
-    selectionModel()->select(QItemSelection(topLeft, bottomRight),
-                             QItemSelectionModel::ClearAndSelect);
+    int top = std::min(m_anchor.row(), corner.row());
+    int bottom = std::max(m_anchor.row(), corner.row());
+    int left = std::min(m_anchor.column(), corner.column());
+    int right = std::max(m_anchor.column(), corner.column());
+    // Whole rows extended by keys stay whole rows, whole columns whole columns.
+    if (m_origin == SelectionOrigin::Rows || m_origin == SelectionOrigin::Sheet) {
+        left = 0;
+        right = m_model->columnCount() - 1;
+    }
+    if (m_origin == SelectionOrigin::Columns || m_origin == SelectionOrigin::Sheet) {
+        top = 0;
+        bottom = m_model->rowCount() - 1;
+    }
+    selectionModel()->select(
+        QItemSelection(m_model->index(top, left), m_model->index(bottom, right)),
+        QItemSelectionModel::ClearAndSelect);
     selectionModel()->setCurrentIndex(corner, QItemSelectionModel::NoUpdate);
 }
 

@@ -48,8 +48,7 @@ frmColProps::frmColProps(WorkbenchServices& services, const ColumnProperties& sh
     setObjectName(QStringLiteral("frmColProps"));
     setWindowTitle(tr("Column Properties"));
     // A dialog of fixed size: a caption and a close box, nothing to resize.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedSizeDialogFlags);
     setModal(true);
     SetHelpTopic(this, kColumnPropertiesHelpTopic);
 
@@ -200,6 +199,12 @@ void frmColProps::centerOn(const QPoint& globalPos)
         CenterOnPointer(globalPos.x() - area.left(), globalPos.y() - area.top(),
                         width() + frameWidth, height() + frameHeight, area.width(), area.height());
     move(area.left() + place.left, area.top() + place.top);
+}
+
+void frmColProps::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    KeepDialogFromMinimising(this, event);
 }
 
 void frmColProps::mousePressEvent(QMouseEvent* event)
