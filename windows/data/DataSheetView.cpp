@@ -333,15 +333,6 @@ void DataSheetView::finishEditing()
 
 void DataSheetView::keyPressEvent(QKeyEvent* event)
 {
-    const SheetSelection before = selection();
-    handleKeyPress(event);
-    if (selection() != before) {
-        emit selectionMovedByKey();
-    }
-}
-
-void DataSheetView::handleKeyPress(QKeyEvent* event)
-{
     if (!m_model) {
         QTableView::keyPressEvent(event);
         return;

@@ -71,8 +71,6 @@ public:
 signals:
     void cellClicked(int column, int row);
     void cellRightClicked(int column, int row, const QPoint& globalPos);
-    // A key moved, extended or changed the kind of the selection.
-    void selectionMovedByKey();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,7 +93,6 @@ public slots:
 
 private:
     static std::optional<CursorAction> NavigationOf(int key);
-    void handleKeyPress(QKeyEvent* event);
     void pressedOnSheet();
     void ctrlArrow(ArrowKey key, bool shift);
     void extendTo(const QModelIndex& corner);

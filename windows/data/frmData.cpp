@@ -93,11 +93,6 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
     m_fpsData->setSheetModel(m_model);
     connect(m_fpsData, &DataSheetView::cellClicked, this, &frmData::leftClick);
     connect(m_fpsData, &DataSheetView::cellRightClicked, this, &frmData::rightClick);
-    // The Edit items follow the selection as the keys move it, as they do
-    // on clicks: whole rows extended by Shift keys still offer Delete Row.
-    connect(m_fpsData, &DataSheetView::selectionMovedByKey, this, [this] {
-        applyEditCommands(UpdateEditCommands(KindOfSelection(m_fpsData->selection())));
-    });
 
     createFields(start);
 
