@@ -99,6 +99,15 @@ private slots:
                      QStringLiteral("sampling Weights"));
             QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(label));
             QCOMPARE(HelpTopicOf(dialog), 2400);
+            // A caption with a close box only; a window manager that
+            // minimises it anyway gets it straight back.
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            dialog->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(!dialog->isMinimized());
+            QVERIFY(dialog->isVisible());
 
             // The tab order: label, format, type, OK, Cancel, Help.
             QStringList order;
@@ -185,6 +194,37 @@ private slots:
         QApplication::setActiveWindow(m_frame);
         QTest::keyClick(data->sheet(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(data->project().column(column), survey().column(column));
+    }
+
+    // A role's code letter picks it, as in the sheet's type list; a second R
+    // stays on "Response variable".
+    void letterKeysPickTheirRoles()
+    {
+        frmData* data = open(survey());
+        clickCell(data, 6, 1); // no type yet
+        whenDialogOpens([](frmColProps* dialog) {
+            auto* types = Child<QListWidget>(dialog, "lstType");
+            QTest::keyClick(dialog, Qt::Key_Tab);
+            QTest::keyClick(dialog, Qt::Key_Tab);
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(types));
+            const auto chosen = [types] {
+                const QList<QListWidgetItem*> items = types->selectedItems();
+                return items.size() == 1 ? items.constFirst()->text() : QString();
+            };
+            const std::pair<Qt::Key, const char*> steps[] = {
+                {Qt::Key_W, "sampling Weights"},  {Qt::Key_R, "Response variable"},
+                {Qt::Key_R, "Response variable"}, {Qt::Key_F, "response Frequencies"},
+                {Qt::Key_X, "X - skip"},          {Qt::Key_C, "Covariate"},
+                {Qt::Key_W, "sampling Weights"},
+            };
+            for (const auto& [key, caption] : steps) {
+                QTest::keyClick(types, key);
+                QCOMPARE(chosen(), QString::fromLatin1(caption));
+            }
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        action(data, "mnuChangeHeader")->trigger();
+        QCOMPARE(data->project().column(6).typeCode, std::string("W"));
     }
 
     void okWithoutAChangeOnlyFillsToTheRight()

@@ -437,6 +437,110 @@ private slots:
         QCOMPARE(data->project().column(3).label, "Col 3");
     }
 
+    // Closing a header editor by a key hands the keys back to the sheet: the
+    // next letters typed must not replace the title.
+    void typingAfterAHeaderEditGoesToTheSheet_data()
+    {
+        QTest::addColumn<int>("headerRow");
+        QTest::addColumn<int>("key");
+        QTest::newRow("label, Escape") << int(kLabelRow) << int(Qt::Key_Escape);
+        QTest::newRow("label, Enter") << int(kLabelRow) << int(Qt::Key_Return);
+        QTest::newRow("type, C") << int(kTypeRow) << int(Qt::Key_C);
+        QTest::newRow("type, Escape") << int(kTypeRow) << int(Qt::Key_Escape);
+    }
+
+    void typingAfterAHeaderEditGoesToTheSheet()
+    {
+        QFETCH(int, headerRow);
+        QFETCH(int, key);
+        frmData* data = open(NewProject());
+        DataSheetView* sheet = data->sheet();
+        auto* title = data->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+        QTest::mouseClick(title, Qt::LeftButton);
+        QCOMPARE(focused(), static_cast<QWidget*>(title));
+        type("study");
+        clickHeader(sheet, 2, headerRow);
+        QWidget* editor = headerRow == kTypeRow ? static_cast<QWidget*>(data->typeList())
+                                                : static_cast<QWidget*>(data->labelEditor());
+        QVERIFY(editor->isVisible());
+        QTest::keyClick(editor, static_cast<Qt::Key>(key));
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(focused(), static_cast<QWidget*>(sheet));
+        type("zz");
+        QCOMPARE(title->text(), QStringLiteral("study"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(text(data, 1, 2), QStringLiteral("zz"));
+    }
+
+    // Leaving a header editor by a click leaves the focus where the click put it.
+    void clickingElsewhereKeepsTheFocusThere()
+    {
+        frmData* data = open(NewProject());
+        auto* title = data->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+        clickHeader(data->sheet(), 3, kLabelRow);
+        QTest::mouseClick(title, Qt::LeftButton);
+        QVERIFY(!data->labelEditor()->isVisible());
+        QCOMPARE(focused(), static_cast<QWidget*>(title));
+        clickHeader(data->sheet(), 3, kTypeRow);
+        QVERIFY(data->typeList()->isVisible());
+        QTest::mouseClick(title, Qt::LeftButton);
+        QVERIFY(!data->typeList()->isVisible());
+        QCOMPARE(focused(), static_cast<QWidget*>(title));
+    }
+
+    // Whole rows extended with Ctrl+Shift+Down stay whole rows: the Edit menu
+    // keeps offering the row commands, and the sheet does not scroll sideways.
+    void extendingWholeRowsByKeysKeepsTheRowCommands()
+    {
+        Project project = runsProject(20, false);
+        project.sheet.setColumnCount(20);
+        frmData* data = open(std::move(project));
+        DataSheetView* sheet = data->sheet();
+        QTest::mouseClick(sheet->verticalHeader()->viewport(), Qt::LeftButton, {},
+                          rowNumberPoint(sheet, 11));
+        QCOMPARE(sheet->selection(), (SheetSelection{kAllColumns, 11, kAllColumns, 11}));
+        QVERIFY(action("mnuDeleteRow")->isEnabled());
+        QVERIFY(!action("mnuChangeHeader")->isEnabled());
+        const int scrolled = sheet->horizontalScrollBar()->value();
+
+        QTest::keyClick(sheet, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{kAllColumns, 11, kAllColumns, 20}));
+        QCOMPARE(KindOfSelection(sheet->selection()), SelectionKind::Rows);
+        QVERIFY(action("mnuDeleteRow")->isEnabled());
+        QVERIFY(action("mnuInsertRow")->isEnabled());
+        QVERIFY(!action("mnuChangeHeader")->isEnabled());
+        QVERIFY(!action("mnuDeleteColumn")->isEnabled());
+        QCOMPARE(sheet->horizontalScrollBar()->value(), scrolled);
+        action("mnuDeleteRow")->trigger();
+        QCOMPARE(data->project().rowCount(), 10);
+
+        // Shift+Down and Shift+Up too; whole columns stay whole columns.
+        clickCell(sheet, 2, 3);
+        QTest::mouseClick(sheet->verticalHeader()->viewport(), Qt::LeftButton, {},
+                          rowNumberPoint(sheet, 4));
+        QTest::keyClick(sheet, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(sheet, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{kAllColumns, 4, kAllColumns, 6}));
+        QTest::keyClick(sheet, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{kAllColumns, 4, kAllColumns, 5}));
+        QVERIFY(action("mnuDeleteRow")->isEnabled());
+        clickHeader(sheet, 3, kTypeRow);
+        QTest::keyClick(data->typeList(), Qt::Key_Escape);
+        QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(sheet->selection(), (SheetSelection{3, kAllRows, 4, kAllRows}));
+        QVERIFY(action("mnuDeleteColumn")->isEnabled());
+        QVERIFY(!action("mnuDeleteRow")->isEnabled());
+
+        // Only clicks update the items: a key that moves to a single cell
+        // leaves those of the rows clicked before.
+        QTest::mouseClick(sheet->verticalHeader()->viewport(), Qt::LeftButton, {},
+                          rowNumberPoint(sheet, 4));
+        QTest::keyClick(sheet, Qt::Key_Right);
+        QCOMPARE(KindOfSelection(sheet->selection()), SelectionKind::Cells);
+        QVERIFY(!action("mnuChangeHeader")->isEnabled());
+        QVERIFY(action("mnuDeleteRow")->isEnabled());
+    }
+
     void formulasShowTheirValues()
     {
         frmData* data = open(NewProject());

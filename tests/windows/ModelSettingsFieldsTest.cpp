@@ -63,6 +63,11 @@ private slots:
         QCOMPARE(names(data), QStringList{"Factor 1"});
         QCOMPARE(settings->factorNameList()->horizontalHeaderItem(0)->text(),
                  QStringLiteral("Factor Names"));
+        // The row numbers stand clear of the list's borders.
+        const QHeaderView* numbers = settings->factorNameList()->verticalHeader();
+        QCOMPARE(numbers->defaultAlignment(), Qt::AlignCenter);
+        QVERIFY(numbers->width() >= numbers->fontMetrics().horizontalAdvance(QLatin1Char('1')) +
+                                        2 * numbers->fontMetrics().averageCharWidth());
         QCOMPARE(data->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
                  QStringLiteral("Title:"));
         QCOMPARE(data->findChild<QLabel*>(QStringLiteral("lblITN"))->text(),

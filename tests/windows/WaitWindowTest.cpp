@@ -52,6 +52,20 @@ private slots:
                  QPoint(TwipsToPixelsX(expected.left), TwipsToPixelsY(expected.top)));
     }
 
+    // A caption with a close box only; a window manager that minimises it
+    // anyway gets it straight back, or the program would wait unseen.
+    void staysInSightWithoutMinimiseOrMaximise()
+    {
+        m_wait->showOver(m_frame);
+        const Qt::WindowFlags flags = m_wait->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(m_wait->minimumSize(), m_wait->maximumSize());
+        m_wait->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!m_wait->isMinimized());
+        QVERIFY(m_wait->isVisible());
+    }
+
     void turnsFifteenFramesRoundEvery120Milliseconds()
     {
         m_wait->showOver(m_frame);

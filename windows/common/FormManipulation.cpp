@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -130,6 +131,20 @@ void CenterForm(QWidget* window, QWidget* owner)
         owner ? CenterFormPosition(rect, FormRectTwips(owner->window()), PrimaryScreenTwips())
               : CenterFormPosition(rect, PrimaryScreenTwips());
     window->move(TwipsToPixelsX(to.left), TwipsToPixelsY(to.top));
+}
+
+void KeepDialogFromMinimising(QWidget* dialog, const QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange || !dialog->isMinimized()) {
+        return;
+    }
+    // Once the window system has finished minimising it.
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog->isVisible() && dialog->isMinimized()) {
+            dialog->showNormal();
+            dialog->activateWindow();
+        }
+    });
 }
 
 void DragForm(QWidget* window, Qt::MouseButton button)

@@ -5,6 +5,7 @@
 #include <Qt>
 #include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace brevol {
@@ -29,6 +30,18 @@ void SetFormRectTwips(QWidget* window, const WindowRect& rect);
 // Centres `window` on the screen, or over `owner` by the workbench's rule (a
 // little below the owner's top, so the owner's caption and menu stay in sight).
 void CenterForm(QWidget* window, QWidget* owner = nullptr);
+
+// The window flags of a dialog of fixed size: a caption and a close box,
+// nothing to minimise, maximise or resize.
+inline constexpr Qt::WindowFlags kFixedSizeDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    Qt::MSWindowsFixedSizeDialogHint;
+
+// Some window managers give every dialog a minimise box whatever its flags
+// ask for; a modal dialog minimised on its own would leave the program
+// waiting behind a window no longer in sight. Call it from changeEvent: a
+// dialog minimised that way comes straight back.
+void KeepDialogFromMinimising(QWidget* dialog, const QEvent* event);
 
 // Lets a window without a title bar be dragged by any point: call it from a
 // mouse-press handler.

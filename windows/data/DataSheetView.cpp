@@ -419,8 +419,8 @@ void DataSheetView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && modifiers == Qt::ShiftModifier && index.isValid() &&
         m_anchor.isValid() && state() != QAbstractItemView::EditingState) {
         // Shift+click extends the active cell's block to the cell clicked.
-        extendTo(index);
         m_origin = SelectionOrigin::Cells;
+        extendTo(index);
         event->accept();
         return;
     }
@@ -510,14 +510,33 @@ void DataSheetView::selectBlock(const SheetSelection& block)
     if (!topLeft.isValid() || !bottomRight.isValid()) {
         return;
     }
+    // Whole rows extended up or down stay whole rows (whole columns extended
+    // sideways stay whole columns), so the selection keeps its kind.
+    const bool everyRow = block.firstRow == 1 && block.lastRow == m_model->rowCount();
+    const bool everyColumn = block.firstColumn == 1 && block.lastColumn == m_model->columnCount();
+    const bool byColumns =
+        everyRow && (m_origin == SelectionOrigin::Columns || m_origin == SelectionOrigin::Sheet);
+    const bool byRows =
+        everyColumn && (m_origin == SelectionOrigin::Rows || m_origin == SelectionOrigin::Sheet);
     selectionModel()->select(QItemSelection(topLeft, bottomRight),
                              QItemSelectionModel::ClearAndSelect);
-    m_origin = SelectionOrigin::Cells;
+    m_origin = byColumns && byRows ? SelectionOrigin::Sheet
+               : byColumns         ? SelectionOrigin::Columns
+               : byRows            ? SelectionOrigin::Rows
+                                   : SelectionOrigin::Cells;
     // The far corner is the one away from the active cell; further moves
-    // with Shift go on from there.
+    // with Shift go on from there. Along whole rows (columns) it keeps the
+    // column (row) in view: the sheet scrolls only in the key's direction.
     const ActiveCell active = activeCell();
-    const int row = active.row == block.firstRow ? block.lastRow : block.firstRow;
-    const int column = active.column == block.firstColumn ? block.lastColumn : block.firstColumn;
+    const QModelIndex current = currentIndex();
+    int row = active.row == block.firstRow ? block.lastRow : block.firstRow;
+    int column = active.column == block.firstColumn ? block.lastColumn : block.firstColumn;
+    if (byRows && current.isValid()) {
+        column = current.column() + 1;
+    }
+    if (byColumns && current.isValid()) {
+        row = current.row() + 1;
+    }
     selectionModel()->setCurrentIndex(m_model->cellIndex(row, column),
                                       QItemSelectionModel::NoUpdate);
 }
@@ -530,12 +549,22 @@ void DataSheetView::extendTo(const QModelIndex& corner)
     if (!m_anchor.isValid()) {
         m_anchor = currentIndex().isValid() ? currentIndex() : corner;
     }
-    const QModelIndex topLeft = m_model->index(std::min(m_anchor.row(), corner.row()),
-                                               std::min(m_anchor.column(), corner.column()));
-    const QModelIndex bottomRight = m_model->index(std::max(m_anchor.row(), corner.row()),
-                                                   std::max(m_anchor.column(), corner.column()));
-    selectionModel()->select(QItemSelection(topLeft, bottomRight),
-                             QItemSelectionModel::ClearAndSelect);
+    int top = std::min(m_anchor.row(), corner.row());
+    int bottom = std::max(m_anchor.row(), corner.row());
+    int left = std::min(m_anchor.column(), corner.column());
+    int right = std::max(m_anchor.column(), corner.column());
+    // Whole rows extended by keys stay whole rows, whole columns whole columns.
+    if (m_origin == SelectionOrigin::Rows || m_origin == SelectionOrigin::Sheet) {
+        left = 0;
+        right = m_model->columnCount() - 1;
+    }
+    if (m_origin == SelectionOrigin::Columns || m_origin == SelectionOrigin::Sheet) {
+        top = 0;
+        bottom = m_model->rowCount() - 1;
+    }
+    selectionModel()->select(
+        QItemSelection(m_model->index(top, left), m_model->index(bottom, right)),
+        QItemSelectionModel::ClearAndSelect);
     selectionModel()->setCurrentIndex(corner, QItemSelectionModel::NoUpdate);
 }
 

@@ -37,10 +37,20 @@ void LabelEditor::commit()
     if (!m_open) {
         return;
     }
-    m_open = false;
     const QString typed = text();
-    hide();
+    hideAndReturnFocus();
     emit committed(m_column, typed);
+}
+
+void LabelEditor::hideAndReturnFocus()
+{
+    m_open = false;
+    // Hidden with the focus, the editor would pass it on to the next widget
+    // in the tab chain (the title box), and the next keys would land there.
+    if (hasFocus() && m_returnFocus) {
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    }
+    hide();
 }
 
 void LabelEditor::keyPressEvent(QKeyEvent* event)
@@ -54,9 +64,10 @@ void LabelEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Closes without a change.
         event->accept();
-        m_open = false;
-        hide();
-        emit cancelled();
+        if (m_open) {
+            hideAndReturnFocus();
+            emit cancelled();
+        }
         return;
     default:
         QLineEdit::keyPressEvent(event);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace brevol {
 
 // The label editor (`txtLabel`) shown over a column's label-row cell: one
 // line of at most 8 characters. It commits, and hides, when Enter is pressed
-// and when the focus leaves it; Escape hides it without a change.
+// and when the focus leaves it; Escape hides it without a change. Closed by a
+// key, it hands the focus back to the widget set by setReturnFocus().
 class LabelEditor : public QLineEdit
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ public:
     // Shows the editor for a column with its label and gives it the focus.
     void openFor(int column, const QString& label);
     int column() const { return m_column; }
+    void setReturnFocus(QWidget* widget) { m_returnFocus = widget; }
 
     // Commits now if the editor is open.
     void commit();
@@ -30,6 +33,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void hideAndReturnFocus();
+
+    QPointer<QWidget> m_returnFocus;
     int m_column = 0;
     bool m_open = false;
 };

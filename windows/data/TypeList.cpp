@@ -2,7 +2,6 @@
 
 #include "project/ColumnSpec.h"
 #include "project/SheetLayout.h"
-#include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 
 #include <QKeyEvent>
@@ -10,15 +9,9 @@
 
 namespace brevol {
 
-TypeList::TypeList(QWidget* parent) : QListWidget(parent)
+TypeList::TypeList(QWidget* parent) : TypeCodeList(parent)
 {
     setObjectName(QStringLiteral("lstType"));
-    for (int i = 0; i < kTypeIndexCount; ++i) {
-        addItem(ToQString(TypeCaption(i)));
-    }
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Its size in twips, or what the system's font needs to show every item.
     const int frame = 2 * frameWidth();
     int widest = 0;
@@ -62,6 +55,11 @@ void TypeList::commit()
     m_ready = false;
     const QList<QListWidgetItem*> chosen = selectedItems();
     const int index = chosen.isEmpty() ? -1 : row(chosen.front());
+    // Hidden with the focus, the list would pass it on to the next widget in
+    // the tab chain (the title box), and the next keys would land there.
+    if (hasFocus() && m_returnFocus) {
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    }
     hide();
     emit committed(m_column, index);
 }
@@ -71,14 +69,10 @@ void TypeList::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty()) {
         // Arrows and the like move through the list.
-        QListWidget::keyPressEvent(event);
+        TypeCodeList::keyPressEvent(event);
         return;
     }
-    // A role's letter chooses it, as the captions show it in capitals.
-    const int index = TypeIndexOf(FromQString(text.toUpper()));
-    if (index >= 0) {
-        setCurrentRow(index);
-    } else if (text.at(0).isLetterOrNumber()) {
+    if (text.at(0).isLetterOrNumber()) {
         keyboardSearch(text);
     }
     event->accept();
@@ -87,19 +81,19 @@ void TypeList::keyPressEvent(QKeyEvent* event)
 
 void TypeList::focusOutEvent(QFocusEvent* event)
 {
-    QListWidget::focusOutEvent(event);
+    TypeCodeList::focusOutEvent(event);
     commit();
 }
 
 void TypeList::mousePressEvent(QMouseEvent* event)
 {
-    QListWidget::mousePressEvent(event);
+    TypeCodeList::mousePressEvent(event);
     m_ready = true;
 }
 
 void TypeList::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListWidget::mouseReleaseEvent(event);
+    TypeCodeList::mouseReleaseEvent(event);
     if (m_ready) {
         commit();
     }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QListWidget>
+#include "windows/data/TypeCodeList.h"
+
+#include <QPointer>
 #include <string>
 
 namespace brevol {
@@ -10,8 +12,9 @@ namespace brevol {
 // is pressed in it (Enter and Escape included; the letters R, C, F, W and X
 // first choose their role), when it loses the focus, and when a mouse button
 // is released over it after being pressed over it. There is no way to close
-// it without committing.
-class TypeList : public QListWidget
+// it without committing. Closed while it has the focus, it hands the focus
+// back to the widget set by setReturnFocus().
+class TypeList : public TypeCodeList
 {
     Q_OBJECT
 
@@ -23,6 +26,7 @@ public:
     void openFor(int column, const std::string& typeCode);
     int column() const { return m_column; }
     const std::string& typeCodeAtOpening() const { return m_typeCode; }
+    void setReturnFocus(QWidget* widget) { m_returnFocus = widget; }
 
     // Commits now if the list is open.
     void commit();
@@ -38,6 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPointer<QWidget> m_returnFocus;
     int m_column = 0;
     std::string m_typeCode;
     bool m_open = false;

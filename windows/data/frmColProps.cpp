@@ -5,6 +5,7 @@
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
+#include "windows/data/TypeCodeList.h"
 #include "windows/help/HelpCommands.h"
 
 #include <QGuiApplication>
@@ -47,8 +48,7 @@ frmColProps::frmColProps(WorkbenchServices& services, const ColumnProperties& sh
     setObjectName(QStringLiteral("frmColProps"));
     setWindowTitle(tr("Column Properties"));
     // A dialog of fixed size: a caption and a close box, nothing to resize.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFixedSizeDialogFlags);
     setModal(true);
     SetHelpTopic(this, kColumnPropertiesHelpTopic);
 
@@ -64,14 +64,8 @@ frmColProps::frmColProps(WorkbenchServices& services, const ColumnProperties& sh
     m_txtFormatCode->setMaxLength(kMaxFormatCodeLength);
     m_lblDecPlaces = new QLabel(tr("Column Type: "), this);
     m_lblDecPlaces->setObjectName(QStringLiteral("lblDecPlaces"));
-    m_lstType = new QListWidget(this);
+    m_lstType = new TypeCodeList(this);
     m_lstType->setObjectName(QStringLiteral("lstType"));
-    for (int i = 0; i < kTypeIndexCount; ++i) {
-        m_lstType->addItem(ToQString(TypeCaption(i)));
-    }
-    m_lstType->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lstType->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lstType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lblHeader->setBuddy(m_txtHeader);
     m_lblFormatCode->setBuddy(m_txtFormatCode);
     m_lblDecPlaces->setBuddy(m_lstType);
@@ -205,6 +199,12 @@ void frmColProps::centerOn(const QPoint& globalPos)
         CenterOnPointer(globalPos.x() - area.left(), globalPos.y() - area.top(),
                         width() + frameWidth, height() + frameHeight, area.width(), area.height());
     move(area.left() + place.left, area.top() + place.top);
+}
+
+void frmColProps::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    KeepDialogFromMinimising(this, event);
 }
 
 void frmColProps::mousePressEvent(QMouseEvent* event)

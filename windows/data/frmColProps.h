@@ -7,10 +7,11 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace brevol {
+
+class TypeCodeList;
 
 // The column properties dialog: one column's label (`txtHeader`, at most 8
 // characters), format code (`txtFormatCode`, at most 16) and type
@@ -35,6 +36,7 @@ public:
     void centerOn(const QPoint& globalPos);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,7 +49,7 @@ private:
     QLabel* m_lblFormatCode = nullptr;
     QLineEdit* m_txtFormatCode = nullptr;
     QLabel* m_lblDecPlaces = nullptr;
-    QListWidget* m_lstType = nullptr;
+    TypeCodeList* m_lstType = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdHelp = nullptr;

@@ -100,6 +100,7 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
 
     // The header editors float over the sheet, above everything else.
     m_lstType = new TypeList(this);
+    m_lstType->setReturnFocus(m_fpsData);
     connect(m_lstType, &TypeList::committed, this, [this](int column, int typeIndex) {
         const bool keepFocus =
             !QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget());
@@ -109,6 +110,7 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
         }
     });
     m_txtLabel = new LabelEditor(this);
+    m_txtLabel->setReturnFocus(m_fpsData);
     const auto labelDone = [this] {
         if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())) {
             m_fpsData->setFocus(Qt::OtherFocusReason);

@@ -23,9 +23,7 @@ constexpr int kPictureSize = 80;
 } // namespace
 
 frmWait::frmWait(WorkbenchServices& services)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
-      m_services(services)
+    : QWidget(nullptr, kFixedSizeDialogFlags), m_services(services)
 {
     setObjectName(QStringLiteral("frmWait"));
     setWindowTitle(tr("Brevol"));
@@ -103,6 +101,12 @@ void frmWait::enableOthers()
         }
     }
     m_disabled.clear();
+}
+
+void frmWait::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    KeepDialogFromMinimising(this, event);
 }
 
 void frmWait::closeEvent(QCloseEvent* event)
