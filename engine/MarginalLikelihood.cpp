@@ -571,7 +571,9 @@ Evaluation MarginalLikelihood::Run(const Eigen::VectorXd& parameters, unsigned n
     Sums total(m_shape, needs);
     bool finite = true;
 
-#pragma omp parallel
+    // One block is one thread's work: waking a team for it costs more than
+    // the block, all the more on a busy machine.
+#pragma omp parallel if (blocks > 1)
     {
         RowIntegrator integrator(m_shape, m_rule);
         RowDerivatives rowDerivatives(m_shape, needs);

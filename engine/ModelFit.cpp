@@ -152,20 +152,23 @@ private:
                     return false;
                 }
             }
-            // The full step usually succeeds: evaluate it with the derivatives
-            // the next cycle needs; halved steps by value only, on the nodes
-            // of the current point.
+            // Every comparison is made on one grid: the value the cycle
+            // starts from is that of the current point on m_placement, and
+            // each trial is evaluated either on the same nodes (small steps)
+            // or on nodes placed for the trial point, whose value is then the
+            // one recorded and compared by the next cycle. The full step
+            // usually succeeds: evaluate it with the derivatives the next
+            // cycle needs; halved steps by value only.
             int halvings = 0;
-            const bool move = step.cwiseAbs().maxCoeff() > kPlacementStep;
             const double before = m_current.logLikelihood;
-            Evaluation trial =
-                move ? m_likelihood.Evaluate(m_psi + step, m_derivativeNeeds)
-                     : m_likelihood.EvaluateAt(m_psi + step, m_derivativeNeeds, m_placement);
+            bool move = step.cwiseAbs().maxCoeff() > kPlacementStep;
+            Evaluation trial = Trial(step, m_derivativeNeeds, move);
             bool derivatives = true;
             while (!NotWorse(trial.logLikelihood, before) && halvings < kMaxHalvings) {
                 step *= 0.5;
                 ++halvings;
-                trial = m_likelihood.EvaluateAt(m_psi + step, kValueOnly, m_placement);
+                move = step.cwiseAbs().maxCoeff() > kPlacementStep;
+                trial = Trial(step, kValueOnly, move);
                 derivatives = false;
             }
             if (!NotWorse(trial.logLikelihood, before)) {
@@ -180,16 +183,19 @@ private:
                 }
                 return atMaximum;
             }
+            if (move) {
+                m_placement = m_likelihood.LastPlacement();
+            }
+            if (!derivatives) {
+                // On the nodes the accepted value was computed on, so that
+                // the value recorded is the one the step was accepted with.
+                trial = m_likelihood.EvaluateAt(m_psi + step, m_derivativeNeeds, m_placement);
+            }
             const double gain = trial.logLikelihood - before;
             const double change = step.cwiseAbs().maxCoeff();
             m_psi += step;
             m_current = std::move(trial);
-            if (move && halvings == 0) {
-                m_placement = m_likelihood.LastPlacement();
-            }
-            // Derivatives belong to the new point only if they were computed
-            // there and with nodes placed for it or near it.
-            m_haveDerivativesAtPsi = derivatives && (halvings == 0);
+            m_haveDerivativesAtPsi = true;
             Record(IterationRecord::Phase::Newton, cycle, change, halvings, scoring);
             if (!scoring && change < kParameterTolerance &&
                 std::fabs(gain) < kLogLikelihoodTolerance) {
@@ -199,6 +205,14 @@ private:
         m_result.stopReason = "the Newton cycles reached their limit of " +
                               std::to_string(m_data.newtonCycles) + " set in the model settings";
         return false;
+    }
+
+    // Evaluates the current coefficients plus step, with nodes placed for
+    // the new point when move is set, otherwise on the current nodes.
+    Evaluation Trial(const Eigen::VectorXd& step, unsigned needs, bool move)
+    {
+        return move ? m_likelihood.Evaluate(m_psi + step, needs)
+                    : m_likelihood.EvaluateAt(m_psi + step, needs, m_placement);
     }
 
     // Evaluates at the current coefficients with the nodes placed afresh.

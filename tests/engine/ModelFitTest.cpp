@@ -210,6 +210,51 @@ TEST(ModelFitTest, TooFewNewtonCyclesLeaveTheFitUnconverged)
     EXPECT_EQ(fit.history.back().phase, IterationRecord::Phase::Newton);
 }
 
+// Ten people, three items, three covariates: the first factor's loadings
+// run off towards a Heywood case, where the posterior of a row is far from
+// normal and the value of the integral depends on where its nodes lie. Once
+// a Newton cycle's step was halved, its value was taken on the old nodes and
+// the next cycle started from the value on new ones, so that the history
+// fell by 0.1 over cycles that were each "not worse".
+TEST(ModelFitTest, AcceptedCyclesNeverLowerTheLogLikelihood)
+{
+    const std::string survey = "Health survey\r\n"
+                               "1 3 10 3 1 2 5 25 0 0.0 T 0\r\n"
+                               "Smoker   Exercise Checkup  \r\n"
+                               "Health   Const    Age      Income   \r\n"
+                               "(3I1,F1.0,F2.0,F5.2)\r\n"
+                               "10        \r\n"
+                               "101134 2.50\r\n"
+                               "001151 3.75\r\n"
+                               "11112912.25\r\n"
+                               "010162 0.50\r\n"
+                               "100145 4.80\r\n"
+                               "001138 6.20\r\n"
+                               "110157 1.95\r\n"
+                               "011141 7.05\r\n"
+                               "101123 3.10\r\n"
+                               "000166 2.40\r\n";
+    const EngineInputResult read = ReadEngineInput(survey, "survey.brv");
+    ASSERT_TRUE(read.ok) << read.message;
+    const FitResult fit = FitModel(Prepare(read.input));
+    ASSERT_GT(fit.history.size(), 20u);
+    bool scoring = false;
+    for (std::size_t i = 1; i < fit.history.size(); ++i) {
+        const IterationRecord& previous = fit.history[i - 1];
+        const IterationRecord& record = fit.history[i];
+        scoring = scoring || record.scoring;
+        // A finer grid changes the function itself.
+        if (record.pointsPerFactor == previous.pointsPerFactor) {
+            EXPECT_GE(record.logLikelihood, previous.logLikelihood - 1e-12) << "cycle " << i + 1;
+        }
+    }
+    EXPECT_TRUE(scoring) << "the case no longer takes the EM fallback";
+    EXPECT_DOUBLE_EQ(fit.logLikelihood, fit.history.back().logLikelihood);
+    if (!fit.converged) {
+        EXPECT_FALSE(fit.stopReason.empty());
+    }
+}
+
 // Without factors each item is a probit on the constant: Phi(beta) is the
 // item's share of ones, with the binomial standard error.
 TEST(ModelFitTest, WithoutFactorsTheItemsAreProbits)
