@@ -98,7 +98,7 @@ TEST_F(TextImportTest, NewColumnsAreLabelledAfterTheirNumber)
     EXPECT_EQ(project.columnCount(), 25);
     EXPECT_EQ(project.column(21).label, "Col 21");
     EXPECT_EQ(project.column(25).label, "Col 25");
-    EXPECT_EQ(project.rowCount(), 121); // line 21 grew the 20 rows to 21 + 100
+    EXPECT_EQ(project.rowCount(), 21); // line 21 grew the 20 rows to 21
 }
 
 TEST_F(TextImportTest, TokenizerErrorsAreReportedAndTheLineKept)
@@ -161,9 +161,13 @@ TEST_F(TextImportTest, FailsOnFilesItCannotReadOrHold)
     outcome = Import("", state);
     EXPECT_FALSE(outcome.ok);
 
-    // A hundred thousand columns from line 10,000 on would need a billion
-    // cells: refused before memory runs out.
-    outcome = Import(std::string(9999, '\n') + std::string(100000, ',') + "\n", state);
+    // A hundred thousand values on line 10,000 would make a sheet of a
+    // billion cells: refused before memory runs out.
+    std::string values;
+    for (int i = 0; i < 100000; ++i) {
+        values += "1,";
+    }
+    outcome = Import(std::string(9999, '\n') + values + "\n", state);
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.message.find("too large"), std::string::npos);
 }

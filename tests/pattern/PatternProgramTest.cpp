@@ -147,14 +147,12 @@ TEST(PatternProgramTest, AFailedWriteLeavesTheEarlierOutputAndNoTemporaryFile)
         const AtomicFileWriter writer(
             [failing](Step step) { return step == failing ? ENOSPC : 0; });
         const RunResult run = RunIn(folder, writer);
-        const std::string temporary =
-            AtomicFileWriter::TemporaryPath(folder.path() / "PATTERN.OUT").string();
         const std::string target = (folder.path() / "PATTERN.OUT").string();
         const std::string reason = std::generic_category().message(ENOSPC);
-        const std::string what = failing == Step::Create ? "create " + temporary
-                                 : failing == Step::Rename
-                                     ? "replace " + target + " with " + temporary
-                                     : "write " + temporary;
+        const std::string what =
+            failing == Step::Create   ? "create a temporary file beside " + target
+            : failing == Step::Rename ? "replace " + target
+                                      : "write a temporary file beside " + target;
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.err, "pattern: cannot " + what + ": " + reason +
                                "; an earlier PATTERN.OUT is unchanged\n");
