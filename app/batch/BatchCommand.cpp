@@ -200,7 +200,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& executable
     // a closed pipe) is a failure, not a success.
     out.flush();
     if (!out) {
-        err << "brevol-batch: cannot write to the standard output\n";
+        err << "brevol-batch: cannot write to standard output\n";
         return kBatchFailure;
     }
     return status;
