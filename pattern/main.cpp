@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
         if (argument == "--help" || argument == "-h") {
             std::cout << kUsage << std::flush;
             if (!std::cout) {
-                std::cerr << "pattern: cannot write to the standard output\n";
+                std::cerr << "pattern: cannot write to standard output\n";
                 return pattern::PatternProgram::kFailure;
             }
             return pattern::PatternProgram::kSuccess;

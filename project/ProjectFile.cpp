@@ -368,10 +368,6 @@ public:
             }
             m_sheet.setFormula(formula.row, formula.column, formula.text);
         }
-        // The rows hold the values as they were saved; computing them again
-        // keeps a file edited by hand consistent.
-        RecalculateAllFormulas(m_sheet);
-
         Project loaded;
         loaded.sheet = std::move(m_sheet);
         ModelSettings& settings = loaded.settings;
@@ -398,6 +394,11 @@ public:
         }
 
         TrimSheetToData(loaded);
+        // The rows hold the values as they were saved; computing them again
+        // keeps a file edited by hand consistent, and computing them on the
+        // trimmed sheet gives what every later opening gives: a reference to
+        // a blank row that trimming cut is one beyond the sheet.
+        RecalculateAllFormulas(loaded.sheet);
         ApplyColumnFormats(loaded, -1);
         loaded.modified = false;
         project = std::move(loaded);
