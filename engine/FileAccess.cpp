@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/types.h>
 #else
@@ -151,8 +152,8 @@ std::FILE* CreateTemporary(const std::string& target, std::string& path, std::st
 {
 #ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path =
-            target + kTemporaryMark + std::to_string(_getpid()) + "." + std::to_string(std::rand());
+        path = target + kTemporaryMark + std::to_string(_getpid()) + "." +
+               std::to_string(std::random_device{}() % 1000000);
         if (std::FILE* file = std::fopen(path.c_str(), "wbx")) {
             return file;
         }

@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <random>
 #else
 #include <csignal>
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ int CreateTemporary(const fs::path& target, std::FILE*& file, std::string& path)
 #ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = target.string() + kTemporaryMark + std::to_string(_getpid()) + "." +
-               std::to_string(std::rand());
+               std::to_string(std::random_device{}() % 1000000);
         file = std::fopen(path.c_str(), "wbx");
         if (file != nullptr) {
             return 0;

@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <random>
 #else
 #include <csignal>
 #include <fcntl.h>
@@ -109,10 +110,9 @@ int CreateTemporaryBeside(const std::string& target, TemporaryFile& temporary)
     const fs::path targetPath(target);
     const std::string name = targetPath.filename().string();
 #ifdef _WIN32
-    static int counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = target + kTemporaryMark + std::to_string(_getpid()) + "." +
-                                std::to_string(std::rand()) + std::to_string(counter++);
+                                std::to_string(std::random_device{}() % 1000000);
         std::FILE* file = std::fopen(candidate.c_str(), "wbx");
         if (file != nullptr) {
             temporary.file = file;
