@@ -40,10 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string updated = brevol::SetIniValue(contents, section, key, value);
     const auto found = brevol::FindIniValue(updated, section, key, brevol::IniValueStyle::Verbatim);
     if (!found || found->text != value) {
-        // Only names that an INI line cannot hold may fail to read back.
+        // Only names that an INI line cannot hold, and values that spell out
+        // the line-break marks themselves, may fail to read back.
         const bool awkward = section.find_first_of("[]\r\n=;") != std::string::npos ||
                              key.find_first_of("[]\r\n=;") != std::string::npos ||
-                             value.find_first_of("\r") != std::string::npos;
+                             value.find("<~~cr~~>") != std::string::npos ||
+                             value.find("<~~lf~~>") != std::string::npos;
         if (!awkward) {
             std::abort();
         }
