@@ -1,5 +1,7 @@
 #include "import/InputFile.h"
 
+#include "support/RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,28 +71,11 @@ Result InputFile::open(const std::string& path)
     m_path = path;
     m_failed = false;
     m_position = 0;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) {
-        return Result::Failure("cannot read " + path + ": no such file");
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return Result::Failure("cannot read " + path + ": it is a folder");
-    }
-    if (status.type() != std::filesystem::file_type::regular) {
-        return Result::Failure("cannot read " + path + ": not a regular file");
-    }
-    m_file = std::fopen(path.c_str(), "rb");
-    if (m_file == nullptr) {
-        return Result::Failure("cannot read " + path + ": " + std::strerror(errno));
+    if (const Result opened = OpenRegularFile(path, m_file, m_size); !opened.ok) {
+        return Result::Failure("cannot read " + path + ": " + opened.message);
     }
     // Our own buffers are large; a second copy through the stream's would only cost.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    m_size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        close();
-        return Result::Failure("cannot read " + path + ": " + ec.message());
-    }
     return Result::Success();
 }
 

@@ -8,6 +8,7 @@
 #include "import/tokenizer/DelimitedFields.h"
 #include "project/NumberText.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <stdexcept>
@@ -16,7 +17,6 @@ namespace brevol {
 
 namespace {
 
-constexpr int kRowStep = 100;
 constexpr std::uint64_t kReportEveryBytes = std::uint64_t(4) << 20;
 
 ImportOutcome Failed(std::string message)
@@ -32,7 +32,8 @@ std::string TooLarge(const std::string& path)
     return "cannot read " + path + ": the file is too large to import";
 }
 
-// Whether a sheet of rows × columns stays within the import's bound.
+// Whether the texts' rectangle of rows × columns stays within the import's
+// bound, which keeps the data check and the engine input to a sane size.
 bool Fits(std::uint64_t rows, std::uint64_t columns)
 {
     return columns == 0 || rows <= kMaxImportCells / columns;
@@ -48,6 +49,9 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
     if (!opened.ok) {
         return Failed(opened.message);
     }
+    if (file.size() > kMaxImportFileBytes) {
+        return Failed(TooLarge(path));
+    }
     LineReader reader(file);
     Sheet& sheet = project.sheet;
     const bool fixed = state.FileType == kFileTypeFixed;
@@ -59,6 +63,9 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
     std::vector<std::string> header;
     std::uint64_t k = 0;
     std::uint64_t nextReport = kReportEveryBytes;
+    // The rectangle the texts read so far span, which the sheet keeps.
+    std::uint64_t dataRows = 0;
+    std::uint64_t dataColumns = 0;
 
     try {
         std::string_view line;
@@ -79,6 +86,9 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
                     observer.tokenizerError(error + " at " + std::to_string(k));
                 }
             }
+            if (reader.position() > kMaxImportFileBytes) {
+                return Failed(TooLarge(path));
+            }
             if (reader.position() >= nextReport) {
                 nextReport = reader.position() + kReportEveryBytes;
                 if (!observer.keepGoing(reader.position(), file.size())) {
@@ -94,15 +104,24 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
                 }
                 continue;
             }
-            const std::size_t count = fields->size();
+            // Blank fields at the end of a line make no columns, and blank
+            // lines no rows: the sheet is trimmed to its texts afterwards, so
+            // only texts cost memory.
+            std::size_t count = fields->size();
+            while (count > 0 && TrimBlanks((*fields)[count - 1]).empty()) {
+                --count;
+            }
             if (count == 0) {
                 continue;
             }
             const std::uint64_t row = k - headerRow;
+            dataRows = row;
+            dataColumns = std::max<std::uint64_t>(dataColumns, count);
+            if (count > INT_MAX || row > static_cast<std::uint64_t>(INT_MAX) ||
+                !Fits(dataRows, dataColumns)) {
+                return Failed(TooLarge(path));
+            }
             if (count > static_cast<std::size_t>(sheet.columnCount())) {
-                if (count > INT_MAX || !Fits(static_cast<std::uint64_t>(sheet.rowCount()), count)) {
-                    return Failed(TooLarge(path));
-                }
                 const int before = sheet.columnCount();
                 sheet.setColumnCount(static_cast<int>(count));
                 for (int c = before + 1; c <= sheet.columnCount(); ++c) {
@@ -110,11 +129,7 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
                 }
             }
             if (row > static_cast<std::uint64_t>(sheet.rowCount())) {
-                if (row > static_cast<std::uint64_t>(INT_MAX - kRowStep) ||
-                    !Fits(row + kRowStep, static_cast<std::uint64_t>(sheet.columnCount()))) {
-                    return Failed(TooLarge(path));
-                }
-                sheet.setRowCount(static_cast<int>(row) + kRowStep);
+                sheet.setRowCount(static_cast<int>(row));
             }
             const int r = static_cast<int>(row);
             for (std::size_t j = 0; j < count; ++j) {

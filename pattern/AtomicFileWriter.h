@@ -9,7 +9,11 @@ namespace pattern {
 // Replaces a file's content all at once: the bytes go to a temporary file in
 // the same folder, which is flushed to disk and then renamed over the target.
 // A failure at any step removes the temporary file and leaves the target as
-// it was.
+// it was. The temporary file gets an unpredictable name and is created
+// exclusively, so nothing planted at a name (a link least of all) is ever
+// written through; temporary files left by a writer that was killed are
+// removed once it is gone. A target that is a symbolic link stays one (the
+// file it leads to is replaced), and a replaced file keeps its permissions.
 class AtomicFileWriter
 {
 public:
@@ -29,9 +33,6 @@ public:
 
     // Throws std::runtime_error naming the file and the reason.
     void Write(const std::filesystem::path& target, std::string_view bytes) const;
-
-    // The temporary file used for target by this process.
-    static std::filesystem::path TemporaryPath(const std::filesystem::path& target);
 
 private:
     int InjectedError(Step step) const { return m_faultHook ? m_faultHook(step) : 0; }

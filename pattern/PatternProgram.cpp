@@ -4,13 +4,14 @@
 #include "pattern/PatternInputError.h"
 #include "pattern/PatternInputReader.h"
 #include "pattern/PatternOutput.h"
+#include "pattern/SourceFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
-#include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace pattern {
@@ -19,18 +20,9 @@ namespace {
 
 constexpr const char* kPrefix = "pattern: ";
 
-std::string WhyNotReadable(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return "the file does not exist";
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return "it is a folder";
-    }
-    return "it cannot be opened for reading";
-}
+// No PATTERN.IN comes near this: a million listed patterns of twenty items
+// take about 25 MB.
+constexpr std::uint64_t kMaxInputBytes = std::uint64_t(256) << 20;
 
 // Index of the first profile with a probability that is not a finite number,
 // or -1.
@@ -66,26 +58,22 @@ int PatternProgram::Run(std::ostream& err) const
 int PatternProgram::RunOrThrow(std::ostream& err) const
 {
     const std::filesystem::path inputPath = m_folder / kInputName;
-    std::error_code statusError;
-    const bool isFolder = std::filesystem::is_directory(inputPath, statusError);
-    std::ifstream in;
-    if (!isFolder) {
-        in.open(inputPath, std::ios::binary);
-    }
-    if (isFolder || !in) {
+    std::string bytes;
+    std::string reason;
+    if (!ReadSourceFile(inputPath, kMaxInputBytes, bytes, reason)) {
         err << kPrefix << "cannot open " << kInputName << " in " << m_folder.string() << ": "
-            << WhyNotReadable(inputPath) << "\n";
+            << reason << "\n";
         return kFailure;
     }
 
     PatternModel model;
     try {
+        std::istringstream in(std::move(bytes));
         model = PatternInputReader(in, kInputName).Read();
     } catch (const PatternInputError& e) {
         err << kPrefix << e.what() << "\n";
         return kFailure;
     }
-    in.close();
 
     const PatternCalculator calculator(model);
     const std::vector<double> prob = calculator.Fast();

@@ -20,7 +20,11 @@ int main(int argc, char* argv[])
     if (argc > 1) {
         const std::string_view argument = argv[1];
         if (argument == "--help" || argument == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << std::flush;
+            if (!std::cout) {
+                std::cerr << "pattern: cannot write to standard output\n";
+                return pattern::PatternProgram::kFailure;
+            }
             return pattern::PatternProgram::kSuccess;
         }
         std::cerr << "pattern: takes no arguments (found \"" << argument << "\")\n" << kUsage;

@@ -4,11 +4,13 @@
 #include "project/DataCheckRules.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
 #include "project/ProjectOperations.h"
 #include "support/AtomicFile.h"
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
+#include "support/RegularFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -662,6 +664,11 @@ DataCheckResult CheckData(Project& project, const std::string& programDirectory,
 
     DataCheckResult result;
     result.reportPath = ReportPathFor(project.fileName);
+    if (SameFileOnDisk(result.reportPath, project.fileName)) {
+        result.ok = false;
+        result.message = OutputOverSourceMessage(result.reportPath, project.fileName);
+        return result;
+    }
     const std::string report = BuildCheckReport(project, result);
 
     const Result written = WriteFileAtomically(result.reportPath, report, faults);

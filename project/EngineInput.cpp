@@ -3,9 +3,11 @@
 #include "project/CellMemo.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
 #include "support/AtomicFile.h"
 #include "support/FileUtils.h"
+#include "support/RegularFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -414,6 +416,11 @@ EngineInputResult WriteEngineInput(const Project& project, const std::vector<std
 {
     EngineInputResult result;
     result.path = EngineInputPathFor(project, programDirectory);
+    if (SameFileOnDisk(result.path, project.fileName)) {
+        result.ok = false;
+        result.message = OutputOverSourceMessage(result.path, project.fileName);
+        return result;
+    }
     const std::string bytes = BuildEngineInput(project, types, result.rowsWritten);
     const Result written = WriteFileAtomically(result.path, bytes, faults);
     if (!written.ok) {

@@ -5,13 +5,13 @@
 #include "project/ProjectOperations.h"
 #include "project/SheetFormulas.h"
 #include "support/AtomicFile.h"
+#include "support/RegularFile.h"
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 namespace brevol {
 
@@ -368,10 +368,6 @@ public:
             }
             m_sheet.setFormula(formula.row, formula.column, formula.text);
         }
-        // The rows hold the values as they were saved; computing them again
-        // keeps a file edited by hand consistent.
-        RecalculateAllFormulas(m_sheet);
-
         Project loaded;
         loaded.sheet = std::move(m_sheet);
         ModelSettings& settings = loaded.settings;
@@ -398,6 +394,11 @@ public:
         }
 
         TrimSheetToData(loaded);
+        // The rows hold the values as they were saved; computing them again
+        // keeps a file edited by hand consistent, and computing them on the
+        // trimmed sheet gives what every later opening gives: a reference to
+        // a blank row that trimming cut is one beyond the sheet.
+        RecalculateAllFormulas(loaded.sheet);
         ApplyColumnFormats(loaded, -1);
         loaded.modified = false;
         project = std::move(loaded);
@@ -533,20 +534,9 @@ private:
     int m_formulaPart = 0; // the next element of a formula: row, column, text
 };
 
-Result ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Result::Failure("Cannot open " + path);
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return Result::Failure("Cannot read " + path);
-    }
-    bytes = std::move(buffer).str();
-    return Result::Success();
-}
+// No project comes near this: a million rows of a hundred columns take well
+// under a gibibyte.
+constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t(4) << 30;
 
 } // namespace
 
@@ -669,6 +659,11 @@ ParsedProject ParseProject(std::string_view bytes, Project& project)
         parsed.message = message;
         return parsed;
     };
+    // No JSON text holds a NUL byte, not even inside a string, and the parser
+    // would take one for the end of the input and ignore whatever follows.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        return fail("the file is damaged or incomplete near byte " + std::to_string(nul));
+    }
     ProjectReader reader;
     try {
         if (!nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
@@ -678,7 +673,7 @@ ParsedProject ParseProject(std::string_view bytes, Project& project)
             return fail(reader.error());
         }
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to read the file");
+        return fail("the file is too large for the memory available");
     } catch (const std::length_error& e) {
         return fail(e.what());
     }
@@ -697,12 +692,8 @@ OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt&
         return fail("No file name given");
     }
     std::string bytes;
-    try {
-        if (const Result read = ReadWholeFile(path, bytes); !read.ok) {
-            return fail(read.message);
-        }
-    } catch (const std::bad_alloc&) {
-        return fail("Not enough memory to read " + path);
+    if (const Result read = ReadRegularFile(path, kMaxProjectFileBytes, bytes); !read.ok) {
+        return fail("Cannot open " + path + ": " + read.message);
     }
     Project loaded;
     const ParsedProject parsed = ParseProject(bytes, loaded);

@@ -2,6 +2,7 @@
 
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
+#include "project/OutputGuard.h"
 #include "project/ProjectOperations.h"
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
@@ -65,6 +66,14 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         SetFileName(project, WithTrailingSeparator(programDirectory) + "Untitled.bdc");
     }
     outcome.paths = SettledPaths(project.fileName, programDirectory);
+    // The run removes and writes files named after the project; none may be
+    // the project file itself.
+    if (const std::string output =
+            OutputOverSource(project, programDirectory, OutputStep::Run, project.fileName);
+        !output.empty()) {
+        return Failed(std::move(outcome), RunEnd::CheckNotWritten,
+                      OutputOverSourceMessage(output, project.fileName), ui);
+    }
 
     // Old results: a viewer may show either copy, the one beside the project
     // or, after a copy that failed, the engine's own.

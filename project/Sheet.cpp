@@ -51,22 +51,34 @@ void Sheet::ReserveRows(Column& column, std::size_t rows)
     }
 }
 
+TextArena::Handle& Sheet::CellSlot(Column& column, int row)
+{
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (index >= column.cells.size()) {
+        ReserveRows(column, index + 1);
+        column.cells.resize(index + 1, TextArena::kBlank);
+    }
+    return column.cells[index];
+}
+
 void Sheet::setRowCount(int rowCount)
 {
     rowCount = std::max(rowCount, 0);
-    for (Column& column : m_columns) {
-        if (rowCount < m_rowCount) {
-            for (auto it = column.cells.begin() + rowCount; it != column.cells.end(); ++it) {
-                column.texts.release(*it);
+    if (rowCount < m_rowCount) {
+        const auto kept = static_cast<std::size_t>(rowCount);
+        for (Column& column : m_columns) {
+            if (column.cells.size() > kept) {
+                for (auto it = column.cells.begin() + rowCount; it != column.cells.end(); ++it) {
+                    column.texts.release(*it);
+                }
+                column.cells.resize(kept);
             }
-            column.cells.resize(rowCount);
             column.formulas.erase(column.formulas.upper_bound(rowCount), column.formulas.end());
             column.textRows.truncate(rowCount + 1);
-        } else {
-            ReserveRows(column, rowCount);
-            column.cells.resize(rowCount, TextArena::kBlank);
         }
     }
+    // Rows added at the end are blank, and blank rows at the end of a column
+    // take no room: only a text stored below them makes its column grow.
     m_rowCount = rowCount;
 }
 
@@ -91,7 +103,8 @@ std::string_view Sheet::cellText(int row, int column) const
         return {};
     }
     const Column& col = m_columns[column - 1];
-    return col.texts.view(col.cells[row - 1]);
+    const auto index = static_cast<std::size_t>(row - 1);
+    return index < col.cells.size() ? col.texts.view(col.cells[index]) : std::string_view();
 }
 
 void Sheet::setCellText(int row, int column, std::string_view text)
@@ -115,9 +128,12 @@ void Sheet::setFormulaValue(int row, int column, std::string_view value)
 
 void Sheet::storeText(Column& col, int row, std::string_view text)
 {
-    TextArena::Handle& handle = col.cells[row - 1];
     // The text may be a view into this very column, which add() can move.
     const std::string copy(text);
+    if (copy.empty() && static_cast<std::size_t>(row) > col.cells.size()) {
+        return;
+    }
+    TextArena::Handle& handle = CellSlot(col, row);
     col.texts.release(handle);
     handle = TextArena::kBlank; // stays valid if add() throws
     handle = col.texts.add(copy);
@@ -132,7 +148,10 @@ void Sheet::loadCellText(int row, int column, std::string_view text)
         return;
     }
     Column& col = m_columns[column - 1];
-    TextArena::Handle& handle = col.cells[row - 1];
+    if (text.empty() && static_cast<std::size_t>(row) > col.cells.size()) {
+        return;
+    }
+    TextArena::Handle& handle = CellSlot(col, row);
     if (handle != TextArena::kBlank) {
         col.texts.release(handle);
         handle = TextArena::kBlank; // stays valid if add() throws
@@ -151,7 +170,8 @@ void Sheet::clearBlock(int row1, int column1, int row2, int column2)
     column2 = std::min(column2, columnCount());
     for (int c = column1; c <= column2; ++c) {
         Column& col = m_columns[c - 1];
-        for (int r = row1; r <= row2; ++r) {
+        const int stored = std::min(row2, static_cast<int>(col.cells.size()));
+        for (int r = row1; r <= stored; ++r) {
             col.texts.release(col.cells[r - 1]);
             col.cells[r - 1] = TextArena::kBlank;
         }
@@ -320,8 +340,10 @@ void Sheet::insertRows(int before, int count)
         throw std::length_error("too many sheet rows");
     }
     for (Column& column : m_columns) {
-        ReserveRows(column, static_cast<std::size_t>(m_rowCount) + count);
-        column.cells.insert(column.cells.begin() + (before - 1), count, TextArena::kBlank);
+        if (static_cast<std::size_t>(before - 1) < column.cells.size()) {
+            ReserveRows(column, column.cells.size() + static_cast<std::size_t>(count));
+            column.cells.insert(column.cells.begin() + (before - 1), count, TextArena::kBlank);
+        }
         column.textRows.insertRows(before, count);
         ShiftFormulas(column.formulas, before, count);
     }
@@ -335,11 +357,15 @@ void Sheet::deleteRows(int first, int count)
     }
     count = std::min(count, m_rowCount - first + 1);
     for (Column& column : m_columns) {
-        const auto begin = column.cells.begin() + (first - 1);
-        for (auto it = begin; it != begin + count; ++it) {
-            column.texts.release(*it);
+        const int stored = static_cast<int>(column.cells.size());
+        if (first <= stored) {
+            const auto begin = column.cells.begin() + (first - 1);
+            const auto end = begin + std::min(count, stored - first + 1);
+            for (auto it = begin; it != end; ++it) {
+                column.texts.release(*it);
+            }
+            column.cells.erase(begin, end);
         }
-        column.cells.erase(begin, begin + count);
         column.textRows.deleteRows(first, count);
         column.formulas.erase(column.formulas.lower_bound(first),
                               column.formulas.lower_bound(first + count));
@@ -359,8 +385,7 @@ void Sheet::insertColumns(int before, int count)
     if (count > INT_MAX - columnCount()) {
         throw std::length_error("too many sheet columns");
     }
-    Column blank;
-    blank.cells.assign(m_rowCount, TextArena::kBlank);
+    const Column blank;
     m_columns.insert(m_columns.begin() + (before - 1), count, blank);
 }
 
@@ -389,7 +414,9 @@ Sheet Sheet::copyBlock(int row1, int column1, int row2, int column2) const
         to.kind = from.kind;
         to.decimals = from.decimals;
         for (int r = row1; r <= row2; ++r) {
-            to.cells[r - row1] = to.texts.add(from.texts.view(from.cells[r - 1]));
+            if (const std::string_view text = cellText(r, c); !text.empty()) {
+                CellSlot(to, r - row1 + 1) = to.texts.add(text);
+            }
             if (from.kind == CellKind::Number && from.textRows.contains(r)) {
                 to.textRows.add(r - row1 + 1, r - row1 + 1);
             }
@@ -462,7 +489,7 @@ int Sheet::lastRowWithData() const
 {
     int last = 0;
     for (const Column& column : m_columns) {
-        for (int r = m_rowCount; r > last; --r) {
+        for (int r = static_cast<int>(column.cells.size()); r > last; --r) {
             if (column.cells[r - 1] != TextArena::kBlank) {
                 last = r;
                 break;
@@ -515,9 +542,13 @@ void Sheet::CompactColumn(Column& column)
     // Built aside, so a failure leaves the column as it was.
     TextArena fresh;
     std::vector<TextArena::Handle> cells;
-    cells.reserve(column.cells.size());
-    for (const TextArena::Handle handle : column.cells) {
-        cells.push_back(fresh.add(column.texts.view(handle)));
+    std::size_t stored = column.cells.size();
+    while (stored > 0 && column.cells[stored - 1] == TextArena::kBlank) {
+        --stored;
+    }
+    cells.reserve(stored);
+    for (std::size_t i = 0; i < stored; ++i) {
+        cells.push_back(fresh.add(column.texts.view(column.cells[i])));
     }
     fresh.shrinkToFit();
     column.texts = std::move(fresh);
@@ -531,6 +562,9 @@ void Sheet::compact()
             CompactColumn(column);
         } else {
             column.texts.shrinkToFit();
+            while (!column.cells.empty() && column.cells.back() == TextArena::kBlank) {
+                column.cells.pop_back();
+            }
         }
         column.cells.shrink_to_fit();
     }

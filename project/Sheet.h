@@ -36,11 +36,13 @@ enum class CellKind
 // Cell kinds are per column; a number column may hold text cells where a
 // block was formatted as text (FormatBlockAsText), kept as spans of rows.
 //
-// Storage is per column: 4 bytes of handle per row plus each text's bytes and
-// a length byte (TextArena), so a million rows of 8-character values take
-// about 13 bytes a cell; plain cells cost nothing more. Reads are O(1);
-// editing a cell is amortised O(1); inserting or deleting rows moves 4 bytes
-// per row and column.
+// Storage is per column: 4 bytes of handle per row down to the column's last
+// text, plus each text's bytes and a length byte (TextArena), so a million
+// rows of 8-character values take about 13 bytes a cell; plain cells cost
+// nothing more, and the blank cells below a column's last text nothing at
+// all, so a sheet's size costs nothing until its cells hold text. Reads are
+// O(1); editing a cell is amortised O(1); inserting or deleting rows moves 4
+// bytes per stored row and column.
 class Sheet
 {
 public:
@@ -186,12 +188,14 @@ private:
         CellKind kind = CellKind::Text;
         int decimals = 0;
         RowSpans textRows;                    // text cells of a number column
-        std::vector<TextArena::Handle> cells; // one handle per row
+        std::vector<TextArena::Handle> cells; // rows 1 … size(); those below are blank
         TextArena texts;
         std::map<int, std::string> formulas; // row → formula, for the few cells with one
     };
 
     bool contains(int row, int column) const;
+    // The handle of a cell within the sheet, storing the column down to it.
+    static TextArena::Handle& CellSlot(Column& column, int row);
     void storeText(Column& column, int row, std::string_view text);
     static void CompactColumn(Column& column);
     static void ReserveRows(Column& column, std::size_t rows);

@@ -13,10 +13,13 @@ bash scripts/install-deps.sh
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DBREVOL_FUZZ=ON -DBREVOL_BUILD_GUI=OFF \
     -DBREVOL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
+    cmake --build "$build" -j "$(nproc)"
     for f in "$build"/bin/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
+else
+    # Named targets need only their own programs, not the whole suite.
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 fi
 for name in "${targets[@]}"; do
     mkdir -p "$build/corpus/$name"

@@ -1,36 +1,159 @@
 #include "support/AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
-#define BREVOL_GETPID _getpid
+#include <random>
 #else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#define BREVOL_GETPID getpid
 #endif
 
 namespace brevol {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// Temporary names are "<target name>.~<process id>.<random>": the process id
+// tells whether the writer still runs, the random part makes the name
+// impossible to guess.
+constexpr const char* kTemporaryMark = ".~";
 
 Result Fail(const std::string& what, int code)
 {
     return Result::Failure(what + ": " + std::strerror(code));
 }
 
+#ifndef _WIN32
+
+// The permission bits a newly created file gets under the process's umask.
+mode_t NewFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Removes temporary files of `name` in `folder` left by writers that no
+// longer run. Only plain files of this user with a well-formed name go.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
+{
+    const std::string prefix = name + kTemporaryMark;
+    std::error_code ec;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        const std::string entry = entries->path().filename().string();
+        if (entry.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string rest = entry.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789") != dot ||
+            rest.size() - dot - 1 != 6) {
+            continue;
+        }
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid <= 0 || pid == static_cast<long>(::getpid()) ||
+            ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat status;
+        const std::string path = entries->path().string();
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid()) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+#endif
+
 } // namespace
 
-std::string TemporaryPathBeside(const std::string& path)
+std::string ReplacementTarget(const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
-    return path + ".~" + std::to_string(BREVOL_GETPID()) + "-" + std::to_string(counter++);
+    std::error_code ec;
+    fs::path target(path);
+    // A chain of links ends in a file or a loop; the system gives up on
+    // loops after 40 links, and so does this.
+    for (int links = 0; links < 40 && fs::is_symlink(target, ec); ++links) {
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+int CreateTemporaryBeside(const std::string& target, TemporaryFile& temporary)
+{
+    temporary = TemporaryFile();
+    const fs::path targetPath(target);
+    const std::string name = targetPath.filename().string();
+#ifdef _WIN32
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = target + kTemporaryMark + std::to_string(_getpid()) + "." +
+                                std::to_string(std::random_device{}() % 1000000);
+        std::FILE* file = std::fopen(candidate.c_str(), "wbx");
+        if (file != nullptr) {
+            temporary.file = file;
+            temporary.path = std::move(candidate);
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
+#else
+    RemoveStaleTemporaries(targetPath.parent_path(), name);
+    std::string candidate = target + kTemporaryMark + std::to_string(::getpid()) + ".XXXXXX";
+    // mkstemp creates with O_EXCL: a name that exists, a link included, is
+    // never opened; it draws another name instead.
+    const int fd = ::mkstemp(candidate.data());
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat status;
+    const mode_t mode = ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+                            ? static_cast<mode_t>(status.st_mode & 07777)
+                            : NewFileMode();
+    if (::fchmod(fd, mode) != 0) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(candidate.c_str());
+        return code;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(candidate.c_str());
+        return code;
+    }
+    temporary.file = file;
+    temporary.path = std::move(candidate);
+    return 0;
+#endif
 }
 
 bool FlushFileToDisk(std::FILE* file)
@@ -47,25 +170,28 @@ bool FlushFileToDisk(std::FILE* file)
 
 Result WriteFileAtomically(const std::string& path, std::string_view bytes, FileFaults& faults)
 {
-    const std::string temp = TemporaryPathBeside(path);
-    const int createFault = faults.take(FileStep::Create);
-    std::FILE* file = createFault ? nullptr : std::fopen(temp.c_str(), "wbx");
-    if (!file) {
-        return Fail("Cannot create " + temp, createFault ? createFault : errno);
+    const std::string target = ReplacementTarget(path);
+    TemporaryFile temporary;
+    if (const int createFault = faults.take(FileStep::Create)) {
+        return Fail("Cannot create a temporary file beside " + target, createFault);
     }
+    if (const int code = CreateTemporaryBeside(target, temporary)) {
+        return Fail("Cannot create a temporary file beside " + target, code);
+    }
+    const std::string& temp = temporary.path;
 
     int code = 0;
     std::string what;
     if (const int writeFault = faults.take(FileStep::Write);
-        writeFault || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        writeFault || std::fwrite(bytes.data(), 1, bytes.size(), temporary.file) != bytes.size()) {
         code = writeFault ? writeFault : errno;
         what = "Cannot write " + temp;
     } else if (const int flushFault = faults.take(FileStep::Flush);
-               flushFault || !FlushFileToDisk(file)) {
+               flushFault || !FlushFileToDisk(temporary.file)) {
         code = flushFault ? flushFault : errno;
         what = "Cannot write " + temp;
     }
-    if (std::fclose(file) != 0 && code == 0) {
+    if (std::fclose(temporary.file) != 0 && code == 0) {
         code = errno;
         what = "Cannot write " + temp;
     }
@@ -75,17 +201,17 @@ Result WriteFileAtomically(const std::string& path, std::string_view bytes, File
         if (const int renameFault = faults.take(FileStep::Rename)) {
             ec = std::error_code(renameFault, std::generic_category());
         } else {
-            std::filesystem::rename(temp, path, ec);
+            fs::rename(temp, target, ec);
         }
         if (!ec) {
             return Result::Success();
         }
         code = ec.value();
-        what = "Cannot replace " + path;
+        what = "Cannot replace " + target;
     }
 
     std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+    fs::remove(temp, ignored);
     return Fail(what, code);
 }
 

@@ -12,15 +12,33 @@ namespace brevol {
 // Replaces `path` with `bytes` so that a reader, a crash or a full disk only
 // ever sees the old file or the complete new one: the bytes go to a temporary
 // file in the same folder, are flushed to disk, then renamed over the target.
-// On failure the target is untouched, the temporary file is removed, and the
-// message says what went wrong. `faults` fails the Create, Write, Flush or
-// Rename step for tests.
+// A target that is a symbolic link stays one: the file it leads to is
+// replaced, through a temporary file in that file's folder. A replaced file
+// keeps its permission bits. On failure the target is untouched, the
+// temporary file is removed, and the message says what went wrong. `faults`
+// fails the Create, Write, Flush or Rename step for tests.
 Result WriteFileAtomically(const std::string& path, std::string_view bytes,
                            FileFaults& faults = NoFileFaults());
 
-// A fresh name for a temporary file in the same folder as `path`, so that the
-// final rename never crosses file systems.
-std::string TemporaryPathBeside(const std::string& path);
+// A temporary file created for replacing a target.
+struct TemporaryFile
+{
+    std::FILE* file = nullptr; // open for writing
+    std::string path;
+};
+
+// The file a save to `path` replaces: `path` itself, or for a symbolic link
+// the file the link leads to (which need not exist yet).
+std::string ReplacementTarget(const std::string& path);
+
+// Creates a new temporary file beside `target` (the result of
+// ReplacementTarget), so that the final rename never crosses file systems.
+// Its name is unpredictable and it is created exclusively, so nothing planted
+// at a name, a link least of all, is ever opened. It has the target's
+// permission bits, or those of a new file when there is no target yet.
+// Temporary files of this kind whose writing process is gone (a crash, a
+// kill) are removed first. The error number on failure, else 0.
+int CreateTemporaryBeside(const std::string& target, TemporaryFile& temporary);
 
 // Pushes the stream's buffers and the system's cache to the disk; false (with
 // errno set) when the disk refused them.

@@ -209,14 +209,18 @@ int AttemptCopy(const std::string& source, const std::string& destination, FileF
     if (!in) {
         return errno;
     }
-    const std::string temp = TemporaryPathBeside(destination);
+    const std::string target = ReplacementTarget(destination);
+    TemporaryFile temporary;
     int errorNumber = faults.take(FileStep::Copy);
-    std::FILE* out = errorNumber ? nullptr : std::fopen(temp.c_str(), "wbx");
-    if (!out) {
-        errorNumber = errorNumber ? errorNumber : errno;
+    if (errorNumber == 0) {
+        errorNumber = CreateTemporaryBeside(target, temporary);
+    }
+    if (errorNumber != 0) {
         std::fclose(in);
         return errorNumber;
     }
+    std::FILE* out = temporary.file;
+    const std::string& temp = temporary.path;
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
         const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
@@ -244,7 +248,7 @@ int AttemptCopy(const std::string& source, const std::string& destination, FileF
         fs::permissions(temp, fs::status(source, ec).permissions(), ec);
         errorNumber = faults.take(FileStep::Replace);
         if (errorNumber == 0) {
-            fs::rename(temp, destination, ec);
+            fs::rename(temp, target, ec);
             errorNumber = ec.value();
         }
     }

@@ -1,12 +1,12 @@
 #include "support/IniFile.h"
 
 #include "support/AtomicFile.h"
+#include "support/RegularFile.h"
 #include "support/Settings.h"
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -141,24 +141,13 @@ enum class ReadOutcome
 ReadOutcome ReadWholeFile(const std::string& path, std::string& contents)
 {
     std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) {
+    if (fs::status(path, ec).type() == fs::file_type::not_found) {
         return ReadOutcome::Missing;
     }
-    if (ec || status.type() != fs::file_type::regular) {
-        return ReadOutcome::Failed;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ReadOutcome::Failed;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return ReadOutcome::Failed;
-    }
-    contents = buffer.str();
-    return ReadOutcome::Read;
+    // Settings are small; a file beyond this is not one of ours.
+    constexpr std::uint64_t kMaxSettingsBytes = std::uint64_t(64) << 20;
+    return ReadRegularFile(path, kMaxSettingsBytes, contents).ok ? ReadOutcome::Read
+                                                                 : ReadOutcome::Failed;
 }
 
 // Holds an exclusive lock on a folder while it lives, serialising the

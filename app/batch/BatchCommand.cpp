@@ -7,6 +7,7 @@
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
 #include "project/NumberText.h"
+#include "project/OutputGuard.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 #include "support/FileUtils.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <ostream>
 
 namespace brevol {
@@ -91,8 +93,10 @@ Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::os
     return Result::Success();
 }
 
-int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
-             std::ostream& out, std::ostream& err)
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, const std::string& executablePath,
+               std::ostream& out, std::ostream& err)
 {
     if (!args.empty() && args[0] == "import") {
         return RunImportVerb({args.begin() + 1, args.end()}, out, err);
@@ -116,8 +120,7 @@ int RunBatch(const std::vector<std::string>& args, const std::string& executable
     if (arguments.csvPath.empty()) {
         const OpenedProject opened = OpenProjectFile(arguments.projectPath, project, ui);
         if (!opened.ok) {
-            err << "brevol-batch: cannot open " << arguments.projectPath << ": " << opened.message
-                << "\n";
+            err << "brevol-batch: " << opened.message << "\n";
             return kBatchFailure;
         }
         if (!opened.warning.empty()) {
@@ -125,6 +128,18 @@ int RunBatch(const std::vector<std::string>& args, const std::string& executable
         }
     } else if (const Result loaded = LoadCsvProject(arguments, project, err); !loaded.ok) {
         err << "brevol-batch: " << loaded.message << "\n";
+        return kBatchFailure;
+    }
+
+    const std::string& source =
+        arguments.csvPath.empty() ? arguments.projectPath : arguments.csvPath;
+    const OutputStep step = arguments.command == BatchArguments::Command::Run ? OutputStep::Run
+                            : arguments.command == BatchArguments::Command::Input
+                                ? OutputStep::Input
+                                : OutputStep::Check;
+    if (const std::string output = OutputOverSource(project, programDirectory, step, source);
+        !output.empty()) {
+        err << "brevol-batch: " << OutputOverSourceMessage(output, source) << "\n";
         return kBatchFailure;
     }
 
@@ -150,6 +165,45 @@ int RunBatch(const std::vector<std::string>& args, const std::string& executable
     out << input.path << "\n"
         << "Data rows written: " << input.rowsWritten << "\n";
     return kBatchPassed;
+}
+
+// The file a command reads, for the message when memory runs out.
+std::string SourceOf(const std::vector<std::string>& args)
+{
+    if (!args.empty() && args[0] == "import") {
+        const ImportArgumentsParse parse = ParseImportArguments({args.begin() + 1, args.end()});
+        return parse.arguments ? parse.arguments->file : std::string();
+    }
+    const BatchArgumentsParse parse = ParseBatchArguments(args);
+    if (!parse.arguments) {
+        return {};
+    }
+    return parse.arguments->csvPath.empty() ? parse.arguments->projectPath
+                                            : parse.arguments->csvPath;
+}
+
+} // namespace
+
+int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
+             std::ostream& out, std::ostream& err)
+{
+    int status = kBatchFailure;
+    try {
+        status = RunCommand(args, executablePath, out, err);
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        err << "brevol-batch: " << SourceOf(args)
+            << " is too large: the memory available does not hold its data\n";
+        return kBatchFailure;
+    }
+    // A script reads the paths and counts printed; losing them (a full disk,
+    // a closed pipe) is a failure, not a success.
+    out.flush();
+    if (!out) {
+        err << "brevol-batch: cannot write to standard output\n";
+        return kBatchFailure;
+    }
+    return status;
 }
 
 } // namespace brevol

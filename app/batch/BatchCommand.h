@@ -25,7 +25,10 @@ inline constexpr int kBatchFailure = 2; // usage mistake or a file fault
 Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err);
 
 // Runs brevol-batch with its arguments (without the program name);
-// `executablePath` locates the default program directory.
+// `executablePath` locates the default program directory. A command whose
+// output would replace its source, a source too large for memory, and
+// output that cannot be written to `out` all end in kBatchFailure with a
+// message on `err`.
 int RunBatch(const std::vector<std::string>& args, const std::string& executablePath,
              std::ostream& out, std::ostream& err);
 

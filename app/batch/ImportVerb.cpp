@@ -303,11 +303,6 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
         out << (c > 1 ? "," : "") << project.column(c).formatCode;
     }
     out << "\n";
-    out.flush();
-    if (!out) {
-        err << "brevol-batch: cannot write to standard output\n";
-        return kBatchFailure;
-    }
     return kBatchPassed;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/EngineRun.h"
 
+#include "common/DeadProcess.h"
 #include "common/FileBytes.h"
 #include "common/ScratchFolder.h"
 #include "engine/MarginalLikelihood.h"
@@ -12,7 +13,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -150,6 +153,54 @@ TEST(EngineRunTest, DiskFilesReplaceLeavesNoTemporaryFile)
     EXPECT_FALSE(files.Replace(folder.file("missing/a.out"), "new", reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.out"}));
+}
+
+// The engine's writes never go through a link planted beside the target,
+// remove what a killed engine left, and keep a target that is a link a link
+// (with its permissions).
+TEST(EngineRunTest, DiskFilesReplaceIsSafeFromLinksAndStaleFiles)
+{
+    ScratchFolder folder;
+    DiskFiles files;
+    std::string reason;
+    WriteBytes(folder.file("victim"), "precious");
+    const std::string target = folder.file("a.out");
+    const std::string pid = std::to_string(::getpid());
+    for (const std::string& name : {target + ".brevol-new", target + ".~" + pid + ".XXXXXX"}) {
+        std::filesystem::create_symlink(folder.file("victim"), name);
+    }
+    const std::string stale =
+        target + ".~" + std::to_string(brevol::test::DeadProcessId()) + ".q1w2e3";
+    WriteBytes(stale, "half");
+    EXPECT_TRUE(files.Replace(target, "new", reason)) << reason;
+    EXPECT_EQ(ReadBytes(folder.file("victim")), "precious");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stale)));
+
+    std::filesystem::create_directories(folder.path() / "kept");
+    WriteBytes(folder.file("kept/b.out"), "old");
+    const auto perms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(folder.file("kept/b.out"), perms);
+    std::filesystem::create_symlink("kept/b.out", folder.file("b.out"));
+    EXPECT_TRUE(files.Replace(folder.file("b.out"), "newer", reason)) << reason;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("b.out")));
+    EXPECT_EQ(ReadBytes(folder.file("kept/b.out")), "newer");
+    EXPECT_EQ(std::filesystem::status(folder.file("kept/b.out")).permissions(), perms);
+    EXPECT_EQ(brevol::test::EntriesIn(folder.path() / "kept"), std::vector<std::string>{"b.out"});
+}
+
+TEST(EngineRunTest, DiskFilesReadOnlyRegularFiles)
+{
+    ScratchFolder folder;
+    std::filesystem::create_symlink("/dev/zero", folder.file("zero.brv"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.brv").c_str(), 0600), 0);
+    DiskFiles files;
+    for (const char* name : {"zero.brv", "pipe.brv"}) {
+        std::string bytes;
+        std::string reason;
+        EXPECT_FALSE(files.Read(folder.file(name), bytes, reason));
+        EXPECT_EQ(reason, "it is not a file");
+    }
 }
 
 int Shell(const std::string& command)

@@ -5,8 +5,10 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/ScratchFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace brevol {
@@ -98,7 +100,7 @@ TEST_F(TextImportTest, NewColumnsAreLabelledAfterTheirNumber)
     EXPECT_EQ(project.columnCount(), 25);
     EXPECT_EQ(project.column(21).label, "Col 21");
     EXPECT_EQ(project.column(25).label, "Col 25");
-    EXPECT_EQ(project.rowCount(), 121); // line 21 grew the 20 rows to 21 + 100
+    EXPECT_EQ(project.rowCount(), 21); // line 21 grew the 20 rows to 21
 }
 
 TEST_F(TextImportTest, TokenizerErrorsAreReportedAndTheLineKept)
@@ -161,11 +163,44 @@ TEST_F(TextImportTest, FailsOnFilesItCannotReadOrHold)
     outcome = Import("", state);
     EXPECT_FALSE(outcome.ok);
 
-    // A hundred thousand columns from line 10,000 on would need a billion
-    // cells: refused before memory runs out.
-    outcome = Import(std::string(9999, '\n') + std::string(100000, ',') + "\n", state);
+    std::filesystem::create_symlink("/dev/zero", m_folder.file("zero.csv"));
+    ASSERT_EQ(::mkfifo(m_folder.file("pipe.csv").c_str(), 0600), 0);
+    for (const char* name : {"zero.csv", "pipe.csv"}) {
+        outcome = ReadTextIntoSheet(m_folder.file(name), state, project, m_observer);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, "cannot read " + m_folder.file(name) + ": not a regular file");
+    }
+
+    // A hundred thousand values on line 10,000 would make a sheet of a
+    // billion cells: refused before memory runs out.
+    std::string values;
+    for (int i = 0; i < 100000; ++i) {
+        values += "1,";
+    }
+    outcome = Import(std::string(9999, '\n') + values + "\n", state);
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.message.find("too large"), std::string::npos);
+}
+
+// A line of a hundred thousand fields above a hundred thousand empty lines
+// (200 KB) takes memory for its texts, not for a rectangle of ten billion
+// cells; blank fields make no columns at all.
+TEST_F(TextImportTest, MemoryFollowsTheTextsNotTheLongestLineTimesTheLines)
+{
+    ImportState state = Delimited("<csv>");
+    ASSERT_TRUE(Import(std::string(100000, ',') + std::string(100000, '\n'), state).ok);
+    EXPECT_EQ(m_project.columnCount(), 0);
+    EXPECT_LT(m_project.sheet.allocatedBytes(), std::size_t(1) << 20);
+
+    std::string values;
+    for (int i = 0; i < 100000; ++i) {
+        values += "7,";
+    }
+    ASSERT_TRUE(Import(values + std::string(100000, '\n'), state).ok);
+    EXPECT_EQ(m_project.columnCount(), 100000);
+    EXPECT_EQ(m_project.rowCount(), 1);
+    EXPECT_EQ(m_project.sheet.cellText(1, 100000), "7");
+    EXPECT_LT(m_project.sheet.allocatedBytes(), std::size_t(64) << 20);
 }
 
 TEST_F(TextImportTest, LongReadsReportProgressAndCanBeCancelled)

@@ -102,5 +102,16 @@ TEST_F(PatternExecutableTest, HelpIsTheOnlyArgument)
     EXPECT_FALSE(std::filesystem::exists(work.file("PATTERN.OUT")));
 }
 
+// The usage text that cannot be written (a full disk) is a failure.
+TEST_F(PatternExecutableTest, AFailedWriteToStandardOutputIsAnError)
+{
+    const ScratchFolder streams;
+    const std::string command =
+        "'" PATTERN_EXECUTABLE "' --help >/dev/full 2>'" + streams.file("err") + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 4);
+    EXPECT_EQ(ReadBytes(streams.file("err")), "pattern: cannot write to standard output\n");
+}
+
 } // namespace
 } // namespace pattern

@@ -1,5 +1,6 @@
 #include "pattern/PatternProgram.h"
 
+#include "common/DeadProcess.h"
 #include "common/FileBytes.h"
 #include "common/ScratchFolder.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace pattern {
@@ -147,14 +150,12 @@ TEST(PatternProgramTest, AFailedWriteLeavesTheEarlierOutputAndNoTemporaryFile)
         const AtomicFileWriter writer(
             [failing](Step step) { return step == failing ? ENOSPC : 0; });
         const RunResult run = RunIn(folder, writer);
-        const std::string temporary =
-            AtomicFileWriter::TemporaryPath(folder.path() / "PATTERN.OUT").string();
         const std::string target = (folder.path() / "PATTERN.OUT").string();
         const std::string reason = std::generic_category().message(ENOSPC);
-        const std::string what = failing == Step::Create ? "create " + temporary
-                                 : failing == Step::Rename
-                                     ? "replace " + target + " with " + temporary
-                                     : "write " + temporary;
+        const std::string what =
+            failing == Step::Create   ? "create a temporary file beside " + target
+            : failing == Step::Rename ? "replace " + target
+                                      : "write a temporary file beside " + target;
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.err, "pattern: cannot " + what + ": " + reason +
                                "; an earlier PATTERN.OUT is unchanged\n");
@@ -176,6 +177,70 @@ TEST(PatternProgramTest, AnOutputThatCannotBeReplacedIsReported)
         << run.err;
     EXPECT_EQ(ReadBytes(folder.file("PATTERN.OUT/keep")), "x");
     EXPECT_EQ(folder.entries().size(), 2u);
+}
+
+// A link planted where the program once put its temporary file (or at the
+// template of its random name) is never written through; a temporary file
+// left by a killed run neither blocks nor stays.
+TEST(PatternProgramTest, PlantedLinksAndStaleTemporaryFilesDoNoHarm)
+{
+    ScratchFolder folder;
+    WriteBytes(folder.file("PATTERN.IN"), ReadBytes(kData + "/forms.in"));
+    WriteBytes(folder.file("victim.txt"), "precious");
+    const std::string pid = std::to_string(::getpid());
+    const std::string out = folder.file("PATTERN.OUT");
+    for (const std::string& name :
+         {out + "." + pid + ".tmp", out + ".~" + pid + ".XXXXXX", out + ".tmp"}) {
+        std::filesystem::create_symlink(folder.file("victim.txt"), name);
+    }
+    const std::string stale =
+        out + ".~" + std::to_string(brevol::test::DeadProcessId()) + ".Ab12Cd";
+    WriteBytes(stale, "half a run");
+
+    EXPECT_EQ(RunIn(folder).status, 0);
+    EXPECT_EQ(ReadBytes(folder.file("victim.txt")), "precious");
+    EXPECT_EQ(ReadBytes(out), ReadBytes(kData + "/forms.out"));
+    EXPECT_FALSE(std::filesystem::is_symlink(out));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stale)));
+    EXPECT_EQ(folder.entries().size(), 6u); // input, output, victim and the three links
+}
+
+// PATTERN.OUT that is a link stays one: the file it leads to is replaced,
+// keeping its permissions.
+TEST(PatternProgramTest, AnOutputThatIsALinkStaysALink)
+{
+    ScratchFolder folder;
+    WriteBytes(folder.file("PATTERN.IN"), ReadBytes(kData + "/forms.in"));
+    std::filesystem::create_directories(folder.path() / "results");
+    const std::string real = folder.file("results/forms.out");
+    WriteBytes(real, kOldOutput);
+    const auto perms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                       std::filesystem::perms::others_read;
+    std::filesystem::permissions(real, perms);
+    std::filesystem::create_symlink("results/forms.out", folder.file("PATTERN.OUT"));
+
+    EXPECT_EQ(RunIn(folder).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("PATTERN.OUT")));
+    EXPECT_EQ(ReadBytes(real), ReadBytes(kData + "/forms.out"));
+    EXPECT_EQ(std::filesystem::status(real).permissions(), perms);
+    EXPECT_EQ(brevol::test::EntriesIn(folder.path() / "results"),
+              std::vector<std::string>{"forms.out"});
+}
+
+// An input that never ends or never answers is refused at once.
+TEST(PatternProgramTest, OnlyARegularFileIsReadAsInput)
+{
+    ScratchFolder zero;
+    std::filesystem::create_symlink("/dev/zero", zero.file("PATTERN.IN"));
+    ScratchFolder pipe;
+    ASSERT_EQ(::mkfifo(pipe.file("PATTERN.IN").c_str(), 0600), 0);
+    for (const ScratchFolder* folder : {&zero, &pipe}) {
+        const RunResult run = RunIn(*folder);
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.err, "pattern: cannot open PATTERN.IN in " + folder->path().string() +
+                               ": it is not a regular file\n");
+        EXPECT_FALSE(std::filesystem::exists(folder->file("PATTERN.OUT")));
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace brevol {
 namespace {
@@ -334,6 +335,10 @@ TEST_F(ProjectFileTest, MalformedDocumentsAreRejected)
         good + "{}",
         std::string(100000, '['),
         replaced("\"Age\"", "\"\xE9\""), // not UTF-8
+        // A NUL ends nothing: what follows it is read like any trailer.
+        good + std::string(1, '\0') + "{\"broken",
+        good + std::string(1, '\0'),
+        replaced("\"Age\"", std::string("\"A\0ge\"", 6)),
     };
     for (const std::string& bytes : cases) {
         Project project;
@@ -380,6 +385,61 @@ TEST_F(ProjectFileTest, FormulasAreKeptBesideTheValuesTheyGave)
 
     // A file without the member has no formulas (files of earlier versions).
     EXPECT_EQ(ReadBytes(kFiles + "good.bdc").find("formulas"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, OnlyWhiteSpaceMayFollowTheDocument)
+{
+    Project project;
+    EXPECT_TRUE(ParseProject(ReadBytes(kFiles + "good.bdc") + " \r\n\t\n", project).ok);
+    EXPECT_EQ(project.rowCount(), 3);
+}
+
+// A source that never ends or never answers is refused at once, and the
+// message names the file once.
+TEST_F(ProjectFileTest, OnlyRegularFilesOpen)
+{
+    fs::create_symlink("/dev/zero", path("zero.bdc"));
+    ASSERT_EQ(::mkfifo(path("pipe.bdc").c_str(), 0600), 0);
+    for (const std::string& file : {path("zero.bdc"), path("pipe.bdc"), path("missing.bdc")}) {
+        Project project;
+        const OpenedProject opened = OpenProjectFile(file, project, m_ui);
+        EXPECT_FALSE(opened.ok);
+        EXPECT_EQ(opened.message.find(file), opened.message.rfind(file)) << opened.message;
+        EXPECT_THAT(opened.message, HasSubstr("Cannot open " + file + ": "));
+    }
+}
+
+// A million empty rows of a thousand columns cost nothing until a cell
+// holds text: one value at the bottom right stores one column's handles, not
+// a rectangle of four gigabytes.
+TEST_F(ProjectFileTest, BlankRowsAndColumnsCostNextToNothing)
+{
+    constexpr int kColumns = 1000;
+    constexpr int kRows = 1000000;
+    std::string text = "{\"fileType\": \"Brevol project\", \"rowCount\": " + std::to_string(kRows) +
+                       ", \"columnCount\": " + std::to_string(kColumns) +
+                       ", \"rowHeader\": {\"format\": \"100 \", \"note\": \"\"}, \"columns\": [";
+    for (int c = 1; c <= kColumns; ++c) {
+        text += c == 1 ? "" : ",";
+        text += "{\"type\": \"\", \"label\": \"\", \"format\": \"\", \"note\": \"\"}";
+    }
+    text += "], \"rows\": [";
+    for (int r = 1; r < kRows; ++r) {
+        text += "[],";
+    }
+    text += "[" + std::string((kColumns - 1) * 4, ' ');
+    for (int c = 1; c < kColumns; ++c) {
+        text.replace(text.size() - (kColumns - c) * 4, 4, "\"\", ");
+    }
+    text += "\"7\"]]}";
+
+    Project project;
+    const ParsedProject parsed = ParseProject(text, project);
+    ASSERT_TRUE(parsed.ok) << parsed.message;
+    EXPECT_EQ(project.rowCount(), kRows);
+    EXPECT_EQ(project.columnCount(), kColumns);
+    EXPECT_EQ(project.sheet.cellText(kRows, kColumns), "7");
+    EXPECT_LT(project.sheet.allocatedBytes(), std::size_t(16) << 20);
 }
 
 TEST_F(ProjectFileTest, MalformedFormulasAreRejected)

@@ -6,6 +6,7 @@
 #include "common/InjectedFileFaults.h"
 #include "common/ScratchFolder.h"
 #include "common/TestProject.h"
+#include "project/DataCheck.h"
 #include "project/EngineInput.h"
 #include "project/ProjectOperations.h"
 
@@ -144,6 +145,67 @@ TEST_F(RunAnalysisTest, ProjectElsewhereGetsEveryFileBesideIt)
     EXPECT_EQ(m_windows.events, expected);
     EXPECT_TRUE(m_ui.asked.empty());
     EXPECT_EQ(m_ui.busyDepth, 0);
+}
+
+// A project file named like one of the run's files (its report, its input or
+// a result, by any spelling or link) would be removed or overwritten by the
+// run: it refuses before touching anything, and says why.
+TEST_F(RunAnalysisTest, TheProjectFileIsNeverOneOfTheRunsFiles)
+{
+    const std::vector<std::function<std::string()>> names = {
+        [&] { return m_data.file("study.err"); },
+        [&] { return m_data.file("study.out"); },
+        [&] { return m_data.file("study.tab"); },
+        [&] { return m_program.file("study.brv"); },
+        [&] {
+            std::filesystem::create_hard_link(m_data.file("linked.bdc"), m_data.file("linked.prm"));
+            return m_data.file("linked.bdc");
+        },
+    };
+    for (const auto& name : names) {
+        m_ui.asked.clear();
+        test::WriteBytes(m_data.file("linked.bdc"), "the project");
+        const std::string path = name();
+        test::WriteBytes(path, "the project");
+        Project project = StudyProject();
+        SetFileName(project, path);
+        const auto dataBefore = m_data.entries();
+        const auto programBefore = m_program.entries();
+
+        const RunOutcome outcome = Run(project);
+
+        EXPECT_FALSE(outcome.ok) << path;
+        EXPECT_NE(outcome.message.find("would replace " + path), std::string::npos)
+            << outcome.message;
+        ASSERT_EQ(m_ui.asked.size(), 1u);
+        EXPECT_EQ(m_ui.asked[0].text, outcome.message);
+        EXPECT_EQ(ReadBytes(path), "the project");
+        EXPECT_EQ(m_data.entries(), dataBefore);
+        EXPECT_EQ(m_program.entries(), programBefore);
+        EXPECT_TRUE(m_launcher.commandLine.empty());
+        std::filesystem::remove(path);
+        std::filesystem::remove(m_data.file("linked.prm"));
+    }
+}
+
+// The same guard stands in the report's and the input's own writers.
+TEST_F(RunAnalysisTest, TheReportAndTheInputNeverReplaceTheProjectFile)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.err"));
+    test::WriteBytes(project.fileName, "the project");
+    const DataCheckResult check = CheckData(project, m_program.dir(), false, m_ui);
+    EXPECT_FALSE(check.ok);
+    EXPECT_NE(check.message.find("would replace"), std::string::npos);
+
+    SetFileName(project, m_program.file("study.brv"));
+    test::WriteBytes(project.fileName, "the project");
+    const EngineInputResult input =
+        WriteEngineInput(project, {"R", "R", "C", "W"}, m_program.dir() + "./");
+    EXPECT_FALSE(input.ok);
+    EXPECT_NE(input.message.find("would replace"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_data.file("study.err")), "the project");
+    EXPECT_EQ(ReadBytes(m_program.file("study.brv")), "the project");
 }
 
 // The second case: the project lives in the program directory, where every

@@ -123,6 +123,46 @@ TEST(Sheet, SetRowAndColumnCountGrowBlankAndDropAtTheEnd)
     EXPECT_EQ(sheet.columnCount(), 0);
 }
 
+// Blank cells below a column's last text take no room, however large the
+// sheet; rows inserted, deleted and copied across that boundary behave as
+// anywhere else.
+TEST(Sheet, BlankCellsBelowTheLastTextCostNothing)
+{
+    Sheet sheet(1000000, 1000);
+    EXPECT_LT(sheet.allocatedBytes(), std::size_t(1) << 20);
+    sheet.setCellText(3, 2, "b3");
+    sheet.setCellText(1, 1, "a1");
+    sheet.setCellText(999999, 1000, "far");
+    EXPECT_LT(sheet.allocatedBytes(), std::size_t(6) << 20);
+    EXPECT_EQ(sheet.lastRowWithData(), 999999);
+    EXPECT_EQ(sheet.lastColumnWithData(), 1000);
+
+    sheet.insertRows(2, 2); // inside column 2, below column 1's text
+    EXPECT_EQ(sheet.cellText(1, 1), "a1");
+    EXPECT_EQ(sheet.cellText(5, 2), "b3");
+    EXPECT_TRUE(sheet.isBlank(3, 2));
+    EXPECT_EQ(sheet.cellText(1000001, 1000), "far");
+    sheet.deleteRows(4, 3); // across column 2's last text
+    EXPECT_TRUE(sheet.isBlank(4, 2));
+    EXPECT_TRUE(sheet.isBlank(5, 2));
+    EXPECT_EQ(sheet.cellText(999998, 1000), "far");
+    EXPECT_EQ(sheet.rowCount(), 999999);
+
+    const Sheet block = sheet.copyBlock(1, 1, 10, 3);
+    EXPECT_EQ(block.rowCount(), 10);
+    EXPECT_EQ(block.cellText(1, 1), "a1");
+    EXPECT_TRUE(block.isBlank(10, 3));
+    sheet.setCellText(999998, 1000, "");
+    sheet.setCellText(1, 1, "");
+    sheet.compact();
+    EXPECT_EQ(sheet.lastRowWithData(), 0);
+    EXPECT_LT(sheet.allocatedBytes(), std::size_t(1) << 20);
+    sheet.setRowCount(2);
+    sheet.setRowCount(10);
+    sheet.clearBlock(1, 1, 10, 1000);
+    EXPECT_TRUE(sheet.isBlank(9, 999));
+}
+
 TEST(Sheet, NumberCellsHaveTheUnroundedValueWithinTheLimits)
 {
     Sheet sheet(7, 2);

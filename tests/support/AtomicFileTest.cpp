@@ -1,11 +1,16 @@
 #include "support/AtomicFile.h"
 
+#include "common/DeadProcess.h"
+#include "common/FileBytes.h"
 #include "common/InjectedFileFaults.h"
+#include "common/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using brevol::FileStep;
@@ -73,6 +78,94 @@ TEST_F(AtomicFileTest, AMissingFolderIsReported)
     const Result written = WriteFileAtomically((m_dir / "no" / "such.txt").string(), "x");
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.message.find("Cannot create"), std::string::npos);
+}
+
+// Links planted where a writer might put its temporary file are never
+// written through: not at the names of earlier versions (process id and
+// counter), not at the literal template of the random name.
+TEST(AtomicFileLinks, APlantedLinkIsNeverFollowed)
+{
+    brevol::test::ScratchFolder folder;
+    const std::string target = folder.file("report.err");
+    const std::string victim = folder.file("victim.txt");
+    brevol::test::WriteBytes(victim, "precious");
+    const std::string pid = std::to_string(::getpid());
+    const std::vector<std::string> planted = {target + ".~" + pid + "-0",
+                                              target + ".~" + pid + ".XXXXXX", target + ".tmp"};
+    for (const std::string& link : planted) {
+        fs::create_symlink(victim, link);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WriteFileAtomically(target, "report " + std::to_string(i)).ok);
+    }
+    EXPECT_EQ(brevol::test::ReadBytes(victim), "precious");
+    EXPECT_EQ(brevol::test::ReadBytes(target), "report 2");
+    EXPECT_FALSE(fs::is_symlink(target));
+    for (const std::string& link : planted) {
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    }
+    EXPECT_EQ(folder.entries().size(), 2 + planted.size());
+}
+
+// A writer killed halfway leaves its temporary file; the next write removes
+// it once its process is gone, and leaves alone what is not plainly such a
+// file: one of a running process, a link, a name of another form.
+TEST(AtomicFileLinks, StaleTemporaryFilesOfEndedWritersAreRemoved)
+{
+    brevol::test::ScratchFolder folder;
+    const std::string target = folder.file("data.bdc");
+    const std::string dead = std::to_string(brevol::test::DeadProcessId());
+    const std::string living = std::to_string(::getppid());
+    const std::string stale = target + ".~" + dead + ".a1B2c3";
+    const std::string running = target + ".~" + living + ".a1B2c3";
+    const std::string link = target + ".~" + dead + ".zzzzzz";
+    const std::string odd = target + ".~" + dead + ".toolong";
+    for (const std::string& path : {stale, running, odd}) {
+        brevol::test::WriteBytes(path, "partial");
+    }
+    fs::create_symlink(folder.file("elsewhere"), link);
+
+    ASSERT_TRUE(WriteFileAtomically(target, "saved").ok);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(odd));
+    EXPECT_EQ(brevol::test::ReadBytes(target), "saved");
+}
+
+// Saving through a link replaces the file it leads to, in that file's
+// folder, and the link stays a link; the file keeps its permission bits,
+// and a new file gets those the process's umask gives.
+TEST(AtomicFileLinks, ASaveThroughALinkKeepsTheLinkAndThePermissions)
+{
+    brevol::test::ScratchFolder folder;
+    fs::create_directories(folder.path() / "real");
+    const std::string real = folder.file("real/data.bdc");
+    brevol::test::WriteBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = folder.file("data.bdc");
+    fs::create_symlink("real/data.bdc", link);
+    const std::string chained = folder.file("chained.bdc");
+    fs::create_symlink("data.bdc", chained);
+
+    ASSERT_TRUE(WriteFileAtomically(link, "new").ok);
+    ASSERT_TRUE(WriteFileAtomically(chained, "newer").ok);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(chained));
+    EXPECT_EQ(brevol::test::ReadBytes(real), "newer");
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"chained.bdc", "data.bdc", "real"}));
+    EXPECT_EQ(brevol::test::EntriesIn(folder.path() / "real"),
+              std::vector<std::string>{"data.bdc"});
+
+    const mode_t mask = ::umask(027);
+    const std::string fresh = folder.file("fresh.err");
+    const bool written = WriteFileAtomically(fresh, "x").ok;
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(fresh).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 } // namespace

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -223,18 +225,90 @@ TEST_F(BatchCommandTest, ProjectFileSource)
     EXPECT_EQ(ReadBytes(m_work.file("saved.err")), kCleanReport);
 }
 
+// Each names its source once; a device that never ends and a pipe that
+// never answers are refused at once (the timeout only turns a hang into a
+// failure).
 TEST_F(BatchCommandTest, UnreadableSourcesFailWithExitTwo)
 {
     test::WriteBytes(m_work.file("corrupt.bdc"), "{\"not\": \"a project\"");
+    std::filesystem::create_symlink("/dev/zero", m_work.file("zero.csv"));
+    ASSERT_EQ(::mkfifo(m_work.file("pipe.csv").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(m_work.file("pipe.bdc").c_str(), 0600), 0);
     for (const auto& args :
          std::vector<std::vector<std::string>>{{"check", m_work.file("corrupt.bdc")},
                                                {"check", m_work.file("missing.bdc")},
+                                               {"check", m_work.file("pipe.bdc")},
                                                {"check", "--csv", m_work.file("missing.csv")},
-                                               {"check", "--csv", m_work.dir()}}) {
-        const BatchRun run = Batch(args);
+                                               {"check", "--csv", m_work.dir()},
+                                               {"check", "--csv", "/dev/zero"},
+                                               {"input", "--csv", m_work.file("zero.csv")},
+                                               {"run", "--csv", m_work.file("pipe.csv")}}) {
+        const BatchRun run = Batch(args, {"timeout", "60"});
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(args.back()), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(args.back()), run.err.rfind(args.back())) << run.err;
+    }
+}
+
+// No command writes or removes the file it reads, however the two paths are
+// spelled: the source stays as it was, and the command fails with exit 2.
+TEST_F(BatchCommandTest, NoCommandWritesOverItsSource)
+{
+    Project project = test::MakeProject({{"R", "I1", "Q1", {"1", "0"}}});
+    ASSERT_TRUE(SaveProject(project, m_work.file("proj.err")).ok);
+    ASSERT_TRUE(SaveProject(project, m_work.file("proj.out")).ok);
+    ASSERT_TRUE(SaveProject(project, m_work.file("linked.bdc")).ok);
+    std::filesystem::create_hard_link(m_work.file("linked.bdc"), m_work.file("linked.err"));
+    const std::string survey = ReadBytes(kData + "survey.csv");
+    for (const char* name : {"data.err", "data.brv", "data.out"}) {
+        test::WriteBytes(m_work.file(name), survey);
+    }
+    const std::string here = m_work.file(".");
+    const std::vector<std::vector<std::string>> commands = {
+        Join({"check", "--csv", m_work.file("data.err")}, SurveyOptions()),
+        Join({"input", "--csv", m_work.file("data.brv"), "--program-dir", here}, SurveyOptions()),
+        Join({"run", "--csv", m_work.file("data.out"), "--program-dir", m_program.dir()},
+             SurveyOptions()),
+        Join({"run", "--csv", m_work.file("data.brv"), "--program-dir", m_program.dir()},
+             SurveyOptions()),
+        {"check", m_work.file("proj.err")},
+        {"input", m_work.file("proj.err"), "--program-dir", m_program.dir()},
+        {"run", m_work.file("proj.out"), "--program-dir", m_program.dir()},
+        {"check", m_work.file("linked.bdc")},
+    };
+    const auto before = m_work.entries();
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : before) {
+        bytes[name] = ReadBytes(m_work.file(name));
+    }
+    for (const auto& args : commands) {
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.exitCode, 2) << args[2];
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("would replace"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(m_work.entries(), before);
+    for (const std::string& name : before) {
+        EXPECT_EQ(ReadBytes(m_work.file(name)), bytes[name]) << name;
+    }
+    EXPECT_TRUE(m_program.entries().empty());
+}
+
+// A script reads what is printed; output that cannot be written is a
+// failure with its message on stderr, whatever the verb.
+TEST_F(BatchCommandTest, AFailedWriteToStandardOutputExitsTwo)
+{
+    const std::string csv = Fixture("survey.csv");
+    const std::vector<std::string> toFull = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             Join({"check", "--csv", csv}, SurveyOptions()),
+             Join({"input", "--csv", csv, "--program-dir", m_program.dir()}, SurveyOptions()),
+             {"import", csv, "-o", m_work.file("imported.bdc")},
+             {"--help"}}) {
+        const BatchRun run = Batch(args, toFull);
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_EQ(run.err, "brevol-batch: cannot write to standard output\n") << args[0];
     }
 }
 
