@@ -1,9 +1,10 @@
 #include "common/FileBytes.h"
 #include "common/ScratchFolder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,28 @@ struct Layout
     std::vector<TextLine> lines;
 };
 
+// The value of the attribute `name` in a tag of pdftotext's output.
+std::optional<double> Attribute(const std::string& tag, const std::string& name)
+{
+    const std::size_t at = tag.find(" " + name + "=\"");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stod(tag.substr(at + name.size() + 3));
+}
+
+// The text of a <word> element, or nothing for another line.
+std::optional<std::string> WordText(const std::string& line)
+{
+    const std::size_t start = line.find("<word ");
+    const std::size_t close = line.find('>', start);
+    const std::size_t end = line.find("</word>", close);
+    if (start == std::string::npos || close == std::string::npos || end == std::string::npos) {
+        return std::nullopt;
+    }
+    return line.substr(close + 1, end - close - 1);
+}
+
 Layout ReadLayout(const std::string& pdf)
 {
     brevol::test::ScratchFolder folder;
@@ -34,22 +57,20 @@ Layout ReadLayout(const std::string& pdf)
     const std::string command = "pdftotext -bbox-layout \"" + pdf + "\" \"" + out + "\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::istringstream html(brevol::test::ReadBytes(out));
-    const std::regex page(R"re(<page width="[0-9.]+" height="([0-9.]+)">)re");
-    const std::regex line(
-        R"re(<line xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">)re");
-    const std::regex word(R"re(<word [^>]*>([^<]*)</word>)re");
     Layout layout;
     std::string text;
-    std::smatch match;
     while (std::getline(html, text)) {
-        if (std::regex_search(text, match, page)) {
-            layout.pageHeight = std::stod(match[1]);
+        if (text.find("<page ") != std::string::npos) {
+            layout.pageHeight = Attribute(text, "height").value_or(0.0);
             ++layout.pages;
-        } else if (std::regex_search(text, match, line)) {
-            layout.lines.push_back({layout.pages, std::stod(match[1]), std::stod(match[2]), {}});
-        } else if (std::regex_search(text, match, word) && !layout.lines.empty()) {
+        } else if (text.find("<line ") != std::string::npos) {
+            layout.lines.push_back({layout.pages,
+                                    Attribute(text, "yMin").value_or(0.0),
+                                    Attribute(text, "yMax").value_or(0.0),
+                                    {}});
+        } else if (const auto word = WordText(text); word && !layout.lines.empty()) {
             std::string& joined = layout.lines.back().text;
-            joined += (joined.empty() ? "" : " ") + match[1].str();
+            joined += (joined.empty() ? "" : " ") + *word;
         }
     }
     return layout;
@@ -63,19 +84,23 @@ TEST(GuidePdfTest, EveryPageShowsOnlyWholeLinesAboveItsFooter)
     const Layout layout = ReadLayout(GUIDE_PDF);
     ASSERT_GT(layout.pages, 5);
     const double textBottom = layout.pageHeight - (16.0 + 8.0) / 25.4 * 72.0;
-    const std::regex footer(R"re(Brevol Getting Started Guide|Page (\d+) of (\d+))re");
     std::vector<int> footers(static_cast<std::size_t>(layout.pages) + 1, 0);
     for (const TextLine& line : layout.lines) {
         if (line.bottom <= textBottom + 0.01) {
             continue;
         }
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(line.text, match, footer) && line.top >= textBottom)
+        int page = 0;
+        int pages = 0;
+        char rest = 0;
+        const bool numbered =
+            std::sscanf(line.text.c_str(), "Page %d of %d%c", &page, &pages, &rest) == 2;
+        const bool footer = numbered || line.text == "Brevol Getting Started Guide";
+        EXPECT_TRUE(footer && line.top >= textBottom)
             << "page " << line.page << ", " << line.top << " to " << line.bottom
             << " pt (text ends at " << textBottom << "): " << line.text;
-        if (match[1].matched) {
-            EXPECT_EQ(std::stoi(match[1]), line.page);
-            EXPECT_EQ(std::stoi(match[2]), layout.pages);
+        if (numbered) {
+            EXPECT_EQ(page, line.page);
+            EXPECT_EQ(pages, layout.pages);
         }
         ++footers[static_cast<std::size_t>(line.page)];
     }
