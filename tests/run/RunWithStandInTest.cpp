@@ -4,6 +4,7 @@
 #include "common/FakeRunUi.h"
 #include "common/FakeUserInterface.h"
 #include "common/FileBytes.h"
+#include "common/ProcessState.h"
 #include "common/ScratchFolder.h"
 #include "common/TestProject.h"
 #include "project/ProcessEngineLauncher.h"
@@ -24,18 +25,6 @@ namespace {
 using test::ReadBytes;
 using test::ScratchFolder;
 using Names = std::vector<std::string>;
-
-// Whether a process still runs: it exists and is not a zombie.
-bool IsRunning(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return false;
-    }
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
 
 class RunWithStandInTest : public ::testing::Test
 {
@@ -161,7 +150,7 @@ TEST_F(RunWithStandInTest, StoppingEndsTheEngineAndItsHelperAndGathersItsOutput)
     const std::string output = ReadBytes(m_data.file("study.out"));
     const auto helper = output.find("Helper process ");
     ASSERT_NE(helper, std::string::npos) << output;
-    EXPECT_FALSE(IsRunning(std::atoi(output.c_str() + helper + 15)));
+    EXPECT_TRUE(test::EndsSoon(std::atoi(output.c_str() + helper + 15)));
     EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("study.out"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/FakeUserInterface.h"
 #include "common/FileBytes.h"
+#include "common/ProcessState.h"
 #include "common/ScratchFolder.h"
 
 #include <chrono>
@@ -85,29 +86,6 @@ TEST(SplitCommandLineTest, SplitsLikeAShell)
 
 // Whether a process still runs: it exists and is not a zombie waiting to be
 // reaped.
-bool IsRunning(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return false;
-    }
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
-// A signal is delivered after kill() returns: give the process a moment to go.
-bool EndsSoon(int pid)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (IsRunning(pid)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class StoppableRunTest : public ::testing::Test
 {
@@ -152,7 +130,7 @@ TEST_F(StoppableRunTest, AskedToEndItEndsWithItsChildren)
     EXPECT_EQ(code, 5);
     EXPECT_EQ(test::ReadBytes(done), "bye\n");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_TRUE(EndsSoon(std::stoi(test::ReadBytes(child))));
+    EXPECT_TRUE(test::EndsSoon(std::stoi(test::ReadBytes(child))));
 }
 
 // A program that ignores the request, and a child that does too, are killed
@@ -167,7 +145,7 @@ TEST_F(StoppableRunTest, WhatIgnoresTheRequestIsKilledAfterTheGracePeriod)
         std::chrono::milliseconds(300));
     EXPECT_EQ(code, 128 + SIGKILL);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_TRUE(EndsSoon(std::stoi(test::ReadBytes(child))));
+    EXPECT_TRUE(test::EndsSoon(std::stoi(test::ReadBytes(child))));
 }
 
 TEST(QuoteCommandWordTest, SplitCommandLineGivesEveryWordBack)
