@@ -26,7 +26,7 @@ public:
     struct Cut
     {
         int fileType = 0;      // 1 fixed column, 2 delimited; anything else loads nothing
-        std::string delimiter; // delimited: the specification
+        std::string delimiter; // delimited: the delimiter setting ("<tab>", ",", ...)
         bool initialDigits = false;
     };
 

@@ -18,7 +18,7 @@ struct ImportState
 {
     std::string ImportFile;
     int FileType = kFileTypeWorkbook;
-    std::string Delimiter;          // delimiter specification ("<csv>", ";", …)
+    std::string Delimiter;          // delimiter setting ("<csv>", ";", …)
     int InitialSeg = 0;             // 1: split the first field into single characters
     bool Accepted = false;          // the dialog was closed with OK
     int SheetIndex = 0;             // 0-based worksheet index

@@ -114,18 +114,18 @@ std::string IllegalDelimiterText(std::string_view delimiter, char got)
 
 } // namespace tokenizer
 
-Delimiter ResolveDelimiter(std::string_view specification)
+Delimiter ResolveDelimiter(std::string_view setting)
 {
-    if (EqualsIgnoringCase(specification, "<space>")) {
+    if (EqualsIgnoringCase(setting, "<space>")) {
         return {" ", false};
     }
-    if (EqualsIgnoringCase(specification, "<tab>")) {
+    if (EqualsIgnoringCase(setting, "<tab>")) {
         return {"\t", false};
     }
-    if (EqualsIgnoringCase(specification, "<CSV>")) {
+    if (EqualsIgnoringCase(setting, "<CSV>")) {
         return {",", true};
     }
-    return {std::string(specification), false};
+    return {std::string(setting), false};
 }
 
 void DelimitedFields::add(std::string_view line, std::size_t begin, std::size_t end,

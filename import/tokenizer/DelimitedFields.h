@@ -7,16 +7,16 @@
 
 namespace brevol {
 
-// A delimiter specification resolved once, for callers that split many lines.
+// A delimiter setting resolved once, for callers that split many lines.
 struct Delimiter
 {
-    std::string text; // " ", "\t", "," or the specification itself, taken literally
+    std::string text; // " ", "\t", "," or the setting itself, taken literally
     bool csv = false; // quoted fields and doubled quotes ("<CSV>")
 };
 
 // "<space>", "<tab>" and "<CSV>" (any case) name a blank, a tab and the comma
 // with CSV quoting; anything else is the delimiter itself.
-Delimiter ResolveDelimiter(std::string_view specification);
+Delimiter ResolveDelimiter(std::string_view setting);
 
 // The fields of one line as views, so that a reader splitting millions of
 // lines copies no field. Splits exactly as SplitDelimitedLine does, in one

@@ -15,7 +15,7 @@ struct SplitResult
     int count() const { return static_cast<int>(fields.size()); }
 };
 
-// Splits a whole line by a delimiter specification: "<space>", "<tab>" or
+// Splits a whole line by a delimiter setting: "<space>", "<tab>" or
 // "<CSV>" (any case), or any other text taken literally as the delimiter.
 // Fields are never trimmed and never contain a double quote.
 SplitResult SplitDelimitedLine(const std::string& delimiterSpec, const std::string& line);
