@@ -13,45 +13,19 @@
 //
 // Run by hand: build/bin/bench_BlankRowsMemory
 
+#include "ProcessMemory.h"
 #include "import/TextImport.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-
-long long StatusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::atoll(line.c_str() + prefix.size()) * 1024;
-        }
-    }
-    return 0;
-}
-
-// Starts the peak over from the memory in use now.
-void ResetPeak()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 class Quiet : public brevol::TextImportObserver
 {
@@ -74,11 +48,11 @@ template <typename Read>
 void Measure(const char* what, const std::string& path, double rectangleCells, Read read)
 {
     const auto fileBytes = static_cast<double>(fs::file_size(path));
-    ResetPeak();
-    const long long before = StatusBytes("VmRSS");
+    brevol::bench::ResetPeakMemory();
+    const long long before = brevol::bench::ResidentBytes();
     brevol::Project project;
     const bool ok = read(project);
-    const long long peak = StatusBytes("VmHWM");
+    const long long peak = brevol::bench::PeakResidentBytes();
     const double growth = static_cast<double>(peak - before);
     std::printf("%-44s %s  rows %7d columns %6d  file %6.1f MB  peak growth %7.1f MB  "
                 "(%.1f x file, %.5f x the %.0f MB rectangle)\n",

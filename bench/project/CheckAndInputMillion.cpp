@@ -9,6 +9,7 @@
 //
 // Run by hand: build/bin/bench_CheckAndInputMillion [rows]
 
+#include "ProcessMemory.h"
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
 #include "project/ProjectOperations.h"
@@ -20,13 +21,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -47,41 +43,6 @@ double ProcessorSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// The process's resident peak (VmHWM) in bytes; 0 where /proc cannot tell.
-long long PeakResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atoll(line.c_str() + 6) * 1024;
-        }
-    }
-    return 0;
-}
-
-long long ResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atoll(line.c_str() + 6) * 1024;
-        }
-    }
-    return 0;
-}
-
-// Starts the peak over from the memory in use now, so it covers only what
-// follows.
-void ResetPeak()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // A project as an import leaves it: cell texts as read, number cells by
@@ -168,8 +129,8 @@ int main(int argc, char** argv)
     const double sheetBytes = double(project.sheet.allocatedBytes());
     const double onePass = OnePassSeconds(project);
 
-    ResetPeak();
-    const double residentBefore = double(ResidentBytes());
+    brevol::bench::ResetPeakMemory();
+    const double residentBefore = double(brevol::bench::ResidentBytes());
     brevol::HeadlessUserInterface ui;
     const Clock::time_point start = Clock::now();
     const double processorStart = ProcessorSeconds();
@@ -182,7 +143,7 @@ int main(int argc, char** argv)
     }
     const double totalSeconds = SecondsSince(start);
     const double totalProcessor = ProcessorSeconds() - processorStart;
-    const double peak = double(PeakResidentBytes());
+    const double peak = double(brevol::bench::PeakResidentBytes());
 
     std::printf("rows x columns          %d x %d\n", project.rowCount(), project.columnCount());
     std::printf("check passed            %s (%d warnings)\n", check.passed ? "yes" : "NO",

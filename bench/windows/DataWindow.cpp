@@ -12,6 +12,7 @@
 //
 //   build/bin/bench_DataWindow [rows]     (offscreen unless QT_QPA_PLATFORM says otherwise)
 
+#include "ProcessMemory.h"
 #include "project/ProjectOperations.h"
 #include "project/SheetSelection.h"
 #include "windows/common/SystemServices.h"
@@ -27,7 +28,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 using namespace brevol;
 
@@ -44,26 +44,18 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+constexpr double kMiB = 1024.0 * 1024.0;
+
 // The largest resident set the process has had so far, in MiB.
 double PeakMemoryMiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return static_cast<double>(brevol::bench::PeakResidentBytes()) / kMiB;
 }
 
 // The resident set now, in MiB.
 double MemoryNowMiB()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+    return static_cast<double>(brevol::bench::ResidentBytes()) / kMiB;
 }
 
 Project FilledProject(int rows)
