@@ -99,7 +99,7 @@ private slots:
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
         frmData* data = frmData::find();
         QVERIFY(data);
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
                  (QStringList{"&File [1000]", "&Edit [2000]", "&Analysis [5000]", "&Window [3000]",
                               "&Help [4000]"}));
@@ -604,7 +604,7 @@ private slots:
         frmData* data = open(test::MakeProject(
             {{"R", "I1", "Resp 1", {"1", "0", "1"}}, {"C", "F4.1", "Age", {"20", "31", "40"}}}));
         action("mnuCheckData")->trigger();
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled.bdc[*]"));
         const QString report = folder.filePath(QStringLiteral("Untitled.err"));
         QVERIFY(QFile::exists(report));
         const QList<frmTextFileViewer*> viewers = m_frame->findChildren<frmTextFileViewer*>();
@@ -633,7 +633,7 @@ private slots:
         QTRY_VERIFY((viewers = m_frame->viewerWindows()).size() == 1);
         QCOMPARE(viewers.constFirst()->fileName(), folder.filePath(QStringLiteral("study.out")));
         QVERIFY(viewers.constFirst()->text().startsWith(QStringLiteral("Stand-in engine\n")));
-        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc[*]"));
         QVERIFY(m_workbench->messages.asked.empty());
     }
 

@@ -336,7 +336,7 @@ private slots:
                      QStringLiteral("Col %1").arg(c));
         }
         QCOMPARE(ToQString(project.sheet.cellText(rows, project.columnCount())), lastCell);
-        QCOMPARE(data->windowTitle(), QFileInfo(path).completeBaseName() + ".bdc");
+        QCOMPARE(data->windowTitle(), QFileInfo(path).completeBaseName() + ".bdc[*]");
         QCOMPARE(QString::fromStdString(project.fileName),
                  QDir::toNativeSeparators(
                      m_folder->filePath(QFileInfo(path).completeBaseName() + ".bdc")));
@@ -369,6 +369,49 @@ private slots:
         m_frame->openDroppedFile(writeFile("other.csv", "3,4\r\n"));
         QVERIFY(m_dialogSeen);
         QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 0);
+    }
+
+    // The project is named after the imported file, but an older project of
+    // that name beside it is only replaced once the user has said so.
+    void saveAfterAnImportAsksBeforeReplacingAnOlderProject()
+    {
+        const QString older = writeFile("study.bdc", "an older project\r\n");
+        openFrame();
+        m_workbench->dialogs.choose(writeFile("study.csv", "1,2\r\n0,1\r\n"));
+        whenDialogOpens([](frmDataFormat* dialog) {
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
+        QVERIFY(m_dialogSeen);
+        frmData* data = frmData::find();
+        QVERIFY(data);
+
+        // Ctrl+S offers Save As under the project's name; the overwrite
+        // question is answered Cancel.
+        m_workbench->dialogs.choose(older);
+        m_workbench->freshMessages({PromptAnswer::Cancel});
+        QTest::keyClick(data->sheet(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_workbench->dialogs.requests.size(), 2);
+        QVERIFY(m_workbench->dialogs.requests[1].save);
+        QCOMPARE(m_workbench->dialogs.requests[1].fileName, QStringLiteral("study"));
+        QCOMPARE(m_workbench->messages.asked.size(), std::size_t(1));
+        QVERIFY(m_workbench->messages.asked[0].text.contains(QStringLiteral("already contains data")));
+        QCOMPARE(test::ReadBytes(older), QByteArray("an older project\r\n"));
+        QVERIFY(data->project().modified);
+
+        // Yes replaces it; from then on the project is that file and Save
+        // writes it in place.
+        m_workbench->dialogs.choose(older);
+        m_workbench->freshMessages({PromptAnswer::Yes});
+        QTest::keyClick(data->sheet(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(test::ReadBytes(older) != QByteArray("an older project\r\n"));
+        QVERIFY(!data->project().modified);
+        data->sheetModel()->enterText(1, 1, QStringLiteral("1"));
+        m_workbench->freshMessages();
+        QTest::keyClick(data->sheet(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_workbench->dialogs.requests.size(), 3);
+        QVERIFY(m_workbench->messages.asked.empty());
+        QVERIFY(!data->project().modified);
     }
 
     // A workbook of three worksheets: the worksheet view lists them with the
@@ -412,7 +455,7 @@ private slots:
         QCOMPARE(data->project().column(1).label, std::string("Col 1"));
         QCOMPARE(data->sheetModel()->cellIndex(3, 1).data().toString(),
                  QStringLiteral("see codebook, page 3"));
-        QCOMPARE(data->windowTitle(), QStringLiteral("three_sheets.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("three_sheets.bdc[*]"));
         QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("import.log"))));
     }
 

@@ -211,7 +211,7 @@ private slots:
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
         frmData* data = frmData::find();
         QVERIFY(data);
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
                  (QStringList{"&File", "&Edit", "&Analysis", "&Window", "&Help"}));
     }

@@ -203,7 +203,12 @@ void frmBrevol::fillWindowMenu(QMenu* menu)
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows.at(i);
-        const QString caption = window->widget() ? window->widget()->windowTitle() : QString();
+        QString caption;
+        if (const QWidget* child = window->widget()) {
+            caption = child->windowTitle();
+            caption.replace(QStringLiteral("[*]"),
+                            child->isWindowModified() ? QStringLiteral("*") : QString());
+        }
         const QString number =
             i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
         QAction* entry = menu->addAction(number + caption);
