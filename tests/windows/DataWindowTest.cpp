@@ -104,7 +104,8 @@ private slots:
                  (QStringList{"&File [1000]", "&Edit [2000]", "&Analysis [5000]", "&Window [3000]",
                               "&Help [4000]"}));
         QCOMPARE(Entries(data->findChild<QMenu*>(QStringLiteral("mnuFile"))),
-                 (QStringList{"&New Project\tCtrl+N [1100]", "&Import Data File...\tCtrl+I [1700]",
+                 (QStringList{"&New Project\tCtrl+N [1100]", "&Open BDC...\tCtrl+O [1200]",
+                              "&Import Data File...\tCtrl+I [1700]",
                               "&Close [1300]", "-", "Open &Text File... [1600]", "-",
                               "&Save\tCtrl+S [1400]", "Save &As... [1400]", "-", "E&xit [1300]"}));
         QCOMPARE(
@@ -122,9 +123,14 @@ private slots:
         QCOMPARE(data->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions().constLast(),
                  m_frame->exitAction());
 
-        // The data window's New starts a second instance.
-        m_frame->newProjectAction()->trigger();
-        QCOMPARE(m_workbench->desktop.instances, QStringList{QString()});
+        // The data window's New and Open (its keys too) start a second
+        // instance, told to open a new project or nothing.
+        m_frame->activateWindow();
+        QApplication::setActiveWindow(m_frame);
+        QTest::keyClick(data->sheet(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(data->sheet(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_workbench->desktop.instances, (QStringList{"/n", "/o"}));
+        QVERIFY(m_workbench->dialogs.requests.isEmpty());
         QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
     }
 

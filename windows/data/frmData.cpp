@@ -305,6 +305,8 @@ void frmData::createMenus()
     QMenu* file = MakeMenu(this, "mnuFile", tr("&File"), 1000);
     if (frame) {
         file->addAction(frame->newProjectAction());
+        // With this window open, Open starts a second workbench.
+        file->addAction(frame->openAction());
     }
     file->addAction(m_mnuImport);
     file->addAction(m_mnuClose);

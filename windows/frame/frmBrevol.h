@@ -62,6 +62,13 @@ public:
     // hide under it or it under that one.
     void offsetAsInstance(int instance);
 
+    // What a workbench does with the argument another one started it with:
+    // New Project's opens an empty project in front of every other window;
+    // any other argument is ignored (SecondInstance.h).
+    void startWith(const QString& argument);
+    // "&Open BDC...", which the data window's File menu shares.
+    QAction* openAction() const { return m_mnuOpen; }
+
     // Asks every child whether it may close (MdiChild::readyToClose) and
     // closes them all once all have agreed; false, with every window kept,
     // when one answered Cancel.
