@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -369,6 +370,57 @@ private slots:
         m_frame->openDroppedFile(writeFile("other.csv", "3,4\r\n"));
         QVERIFY(m_dialogSeen);
         QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 0);
+    }
+
+    // A file whose every line is faulty: the dialog opens without a message,
+    // naming the faults of the lines it shows below the preview; the read
+    // asks at the first fault, and No goes through the rest quietly, with
+    // their number at the end. Cancel there leaves no window.
+    void aFileOfFaultyLinesTakesAFewAnswers()
+    {
+        QByteArray bytes;
+        for (int line = 1; line <= 2000; ++line) {
+            bytes += QByteArray::number(line) + ",a\"b\r\n";
+        }
+        const QString path = writeFile("faulty.csv", bytes);
+        openFrame();
+        for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Cancel}) {
+            m_workbench->dialogs.choose(path);
+            test::ScriptedMessages& messages = m_workbench->freshMessages({answer});
+            QString faults;
+            std::size_t askedBeforeOk = 99;
+            whenDialogOpens([&](frmDataFormat* dialog) {
+                askedBeforeOk = messages.asked.size();
+                auto* label = Child<QLabel>(dialog, "lblFaults");
+                faults = label->isVisible() ? label->text() : QString();
+                QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            });
+            m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
+            QVERIFY(m_dialogSeen);
+            QCOMPARE(askedBeforeOk, std::size_t(0));
+            QVERIFY2(faults.contains(QStringLiteral("lines shown have faults; the first: Single "
+                                                    "quotes not allowed in unquoted string at 1")),
+                     qPrintable(faults));
+            QVERIFY(messages.asked.size() >= 1);
+            QVERIFY(messages.asked[0].text.startsWith(
+                QStringLiteral("Single quotes not allowed in unquoted string at 1\n\n")));
+            QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
+            if (answer == PromptAnswer::Cancel) {
+                QCOMPARE(messages.asked.size(), std::size_t(1));
+                QTRY_VERIFY(!frmData::find());
+                continue;
+            }
+            QCOMPARE(messages.asked.size(), std::size_t(2));
+            QCOMPARE(messages.asked[1].text,
+                     QStringLiteral("2000 lines of the file had a fault; of each, the fields "
+                                    "before the fault were read."));
+            frmData* data = frmData::find();
+            QVERIFY(data);
+            QCOMPARE(data->project().rowCount(), 2000);
+            m_workbench->freshMessages({PromptAnswer::No});
+            data->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
+            QTRY_VERIFY(!frmData::find());
+        }
     }
 
     // The project is named after the imported file, but an older project of
