@@ -51,9 +51,8 @@ bool Fits(std::uint64_t rows, std::uint64_t columns)
 
 std::string LineFaultQuestion(const std::string& fault)
 {
-    return fault +
-           "\n\nShow the next line with a fault as well?\n"
-           "Yes: show it.  No: go on without further messages.  Cancel: stop the import.";
+    return fault + "\n\nShow the next line with a fault as well?\n"
+                   "Yes: show it.  No: go on without further messages.  Cancel: stop the import.";
 }
 
 std::string FaultyLinesMessage(std::uint64_t faultyLines)

@@ -82,8 +82,8 @@ std::string SkippedRowsMessage(std::int64_t skipped, std::int64_t rows,
 
 std::string CheckErrorsMessage(const std::string& reportPath)
 {
-    return "The data check found errors, so no analysis ran.\n\nThey are listed in " +
-           reportPath + ".";
+    return "The data check found errors, so no analysis ran.\n\nThey are listed in " + reportPath +
+           ".";
 }
 
 RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,

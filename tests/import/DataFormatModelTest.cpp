@@ -150,8 +150,9 @@ TEST_F(DataFormatModelTest, TokenizerErrorsInThePreviewAreCollectedNotShown)
     ASSERT_EQ(faults.size(), 39u); // lines 2 to 40 of the window
     EXPECT_EQ(faults.begin()->first, 2);
     EXPECT_EQ(faults.begin()->second, "Single quotes not allowed in unquoted string at 2");
-    EXPECT_EQ(PreviewFaultsNote(faults),
-              "39 lines shown have faults; the first: Single quotes not allowed in unquoted string at 2");
+    EXPECT_EQ(
+        PreviewFaultsNote(faults),
+        "39 lines shown have faults; the first: Single quotes not allowed in unquoted string at 2");
 
     // Scrolled on, the window's own lines count; cut by tabs, none is faulty.
     model.scrollTo(30);

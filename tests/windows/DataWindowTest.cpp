@@ -105,9 +105,9 @@ private slots:
                               "&Help [4000]"}));
         QCOMPARE(Entries(data->findChild<QMenu*>(QStringLiteral("mnuFile"))),
                  (QStringList{"&New Project\tCtrl+N [1100]", "&Open BDC...\tCtrl+O [1200]",
-                              "&Import Data File...\tCtrl+I [1700]",
-                              "&Close [1300]", "-", "Open &Text File... [1600]", "-",
-                              "&Save\tCtrl+S [1400]", "Save &As... [1400]", "-", "E&xit [1300]"}));
+                              "&Import Data File...\tCtrl+I [1700]", "&Close [1300]", "-",
+                              "Open &Text File... [1600]", "-", "&Save\tCtrl+S [1400]",
+                              "Save &As... [1400]", "-", "E&xit [1300]"}));
         QCOMPARE(
             Entries(data->findChild<QMenu*>(QStringLiteral("mnuEdit"))),
             (QStringList{"Column &Properties... [2400]", "-", "Insert Row [2300]",

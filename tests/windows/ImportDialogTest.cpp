@@ -447,7 +447,8 @@ private slots:
         QVERIFY(m_workbench->dialogs.requests[1].save);
         QCOMPARE(m_workbench->dialogs.requests[1].fileName, QStringLiteral("study"));
         QCOMPARE(m_workbench->messages.asked.size(), std::size_t(1));
-        QVERIFY(m_workbench->messages.asked[0].text.contains(QStringLiteral("already contains data")));
+        QVERIFY(
+            m_workbench->messages.asked[0].text.contains(QStringLiteral("already contains data")));
         QCOMPARE(test::ReadBytes(older), QByteArray("an older project\r\n"));
         QVERIFY(data->project().modified);
 

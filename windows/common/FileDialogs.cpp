@@ -82,8 +82,7 @@ FileDialogAnswer QtFileDialogRunner::run(const FileDialogRequest& request)
     // typed path; once the dialog shows, the name box takes it.
     if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         QMetaObject::invokeMethod(
-            nameBox, [nameBox] { nameBox->setFocus(Qt::OtherFocusReason); },
-            Qt::QueuedConnection);
+            nameBox, [nameBox] { nameBox->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
