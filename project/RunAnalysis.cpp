@@ -58,6 +58,26 @@ std::string MissingEngineMessage(const RunPaths& paths)
            " is missing from the program directory, the analysis cannot run.";
 }
 
+std::string RunEndMessage(const RunOutcome& outcome)
+{
+    if (!outcome.ok) {
+        return {};
+    }
+    if (outcome.end == RunEnd::CheckErrors) {
+        return CheckErrorsMessage(outcome.reportPath);
+    }
+    if (outcome.end != RunEnd::EngineRan) {
+        return {};
+    }
+    if (outcome.stopped) {
+        return StoppedRunMessage(outcome.resultFiles);
+    }
+    if (outcome.rowsSkipped > 0) {
+        return SkippedRowsMessage(outcome.rowsSkipped, outcome.rowsWithData, outcome.reportPath);
+    }
+    return {};
+}
+
 std::string StoppedRunMessage(const std::vector<std::string>& resultFiles)
 {
     std::string message = "The analysis was stopped.";
@@ -125,8 +145,6 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         // A viewer of an earlier report would show what is no longer true.
         runUi.closeViewers(check.reportPath);
         runUi.openInViewer(check.reportPath);
-        ui.ask(CheckErrorsMessage(check.reportPath), "", PromptIcon::Information,
-               PromptButtons::Ok);
         outcome.end = RunEnd::CheckErrors;
         return outcome;
     }
@@ -138,8 +156,8 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         busy.reset();
         return Failed(std::move(outcome), RunEnd::InputNotWritten, input.message, ui);
     }
-    const std::int64_t rowsWithData = std::max(project.sheet.lastRowWithData(), 0);
-    outcome.rowsSkipped = std::max<std::int64_t>(rowsWithData - input.rowsWritten, 0);
+    outcome.rowsWithData = std::max(project.sheet.lastRowWithData(), 0);
+    outcome.rowsSkipped = std::max<std::int64_t>(outcome.rowsWithData - input.rowsWritten, 0);
     // Short forms exist only for files that exist: the input's now does.
     outcome.paths = SettledPaths(project.fileName, programDirectory);
     const RunPaths& paths = outcome.paths;
@@ -195,13 +213,6 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
     }
     if (paths.basesDiffer && gathered(kEngineInputExtension)) {
         DeleteFileIfExists(paths.engineBase + kEngineInputExtension, ui, faults);
-    }
-    if (outcome.stopped) {
-        ui.ask(StoppedRunMessage(outcome.resultFiles), "", PromptIcon::Information,
-               PromptButtons::Ok);
-    } else if (outcome.rowsSkipped > 0) {
-        ui.ask(SkippedRowsMessage(outcome.rowsSkipped, rowsWithData, check.reportPath), "",
-               PromptIcon::Information, PromptButtons::Ok);
     }
     return outcome;
 }

@@ -39,8 +39,9 @@ struct RunOutcome : Result
     std::vector<std::string> resultFiles;
     // The ".out" opened in a viewer; empty when the engine wrote none.
     std::string outputPath;
-    // Rows of the sheet up to its last row with data that the engine input
-    // left out, as the check's warnings foretold.
+    // The sheet's rows up to its last row with data, and those of them the
+    // engine input left out, as the check's warnings foretold.
+    std::int64_t rowsWithData = 0;
     std::int64_t rowsSkipped = 0;
 };
 
@@ -66,11 +67,6 @@ struct RunOutcome : Result
 //     copied beside it and removed from the program directory (a file whose
 //     copy failed stays there); the ".out" opens in a viewer, after the
 //     check's report when that holds warnings, so both are in sight.
-// 10. A run the user stopped says so and names the result files it left
-//     (StoppedRunMessage); a run that left sheet rows out says how many and
-//     where the reason is (SkippedRowsMessage). After a check with errors
-//     the report opens with a message that no analysis ran
-//     (CheckErrorsMessage).
 // Files that cannot be deleted or copied are passed over after the
 // questions the file helpers ask. A report or an input that cannot be
 // written ends the run with a message. The project itself is not saved.
@@ -80,6 +76,12 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
 
 // The message that names the missing engine.
 std::string MissingEngineMessage(const RunPaths& paths);
+
+// What the workbench tells the user once a run has ended, or empty: that a
+// check with errors kept the analysis from running (CheckErrorsMessage),
+// that the user stopped it (StoppedRunMessage), or that it left sheet rows
+// out (SkippedRowsMessage). A failed run has said its own message.
+std::string RunEndMessage(const RunOutcome& outcome);
 
 // "The analysis was stopped." and the result files the stopped run left,
 // one a line, or that it left none.

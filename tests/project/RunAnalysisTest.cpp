@@ -284,12 +284,12 @@ TEST_F(RunAnalysisTest, CheckErrorsShowTheReportAfterRemovingOldResults)
               (Names{"close " + m_data.file("study.err"), "open " + m_data.file("study.err")}));
     EXPECT_EQ(std::count(m_windows.events.begin(), m_windows.events.end(), "wait shown"), 0);
     EXPECT_EQ(m_ui.busyDepth, 0);
-    // Beside the report: no analysis ran.
-    ASSERT_EQ(m_ui.asked.size(), 1u);
-    EXPECT_EQ(m_ui.asked[0].text, "The data check found errors, so no analysis ran.\n\nThey are "
-                                  "listed in " +
-                                      m_data.file("study.err") + ".");
-    EXPECT_EQ(m_ui.asked[0].icon, PromptIcon::Information);
+    // Beside the report the workbench says that no analysis ran.
+    EXPECT_TRUE(m_ui.asked.empty());
+    EXPECT_EQ(RunEndMessage(outcome),
+              "The data check found errors, so no analysis ran.\n\nThey are "
+              "listed in " +
+                  m_data.file("study.err") + ".");
 }
 
 // Rows the check warned about are left out of the engine input: the report
@@ -310,11 +310,10 @@ TEST_F(RunAnalysisTest, RowsLeftOutAreCountedAndTheReportOpensBesideTheOutput)
     EXPECT_EQ(Names(m_windows.events.end() - 4, m_windows.events.end()),
               (Names{"wait closed", "close " + report, "open " + report,
                      "open " + m_data.file("study.out")}));
-    ASSERT_EQ(m_ui.asked.size(), 1u);
-    EXPECT_EQ(m_ui.asked[0].text, "2 of the 4 sheet rows with data were left out of the "
-                                  "analysis.\n\nThe warnings of the data check in " +
-                                      report + " say why.");
-    EXPECT_EQ(m_ui.asked[0].icon, PromptIcon::Information);
+    EXPECT_TRUE(m_ui.asked.empty());
+    EXPECT_EQ(RunEndMessage(outcome), "2 of the 4 sheet rows with data were left out of the "
+                                      "analysis.\n\nThe warnings of the data check in " +
+                                          report + " say why.");
     // The report keeps the bytes the check wrote.
     Project again = project;
     DataCheckResult check;
@@ -387,10 +386,9 @@ TEST_F(RunAnalysisTest, StoppedEngineLeavesWhatItWroteGathered)
     EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
     EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("study.out"));
     // Said once the files are in place, naming each.
-    ASSERT_EQ(m_ui.asked.size(), 1u);
-    EXPECT_EQ(m_ui.asked[0].text, "The analysis was stopped.\n\nIt left these result files:\n" +
-                                      m_data.file("study.out") + "\n" + m_data.file("study.prm"));
-    EXPECT_EQ(m_ui.asked[0].icon, PromptIcon::Information);
+    EXPECT_EQ(RunEndMessage(outcome), "The analysis was stopped.\n\nIt left these result files:\n" +
+                                          m_data.file("study.out") + "\n" +
+                                          m_data.file("study.prm"));
 }
 
 TEST_F(RunAnalysisTest, StoppedEngineThatLeftNothingSaysSo)
@@ -400,11 +398,22 @@ TEST_F(RunAnalysisTest, StoppedEngineThatLeftNothingSaysSo)
     Project project = StudyProject();
     SetFileName(project, m_data.file("study.bdc"));
 
-    Run(project);
+    const RunOutcome outcome = Run(project);
 
-    ASSERT_EQ(m_ui.asked.size(), 1u);
-    EXPECT_EQ(m_ui.asked[0].text, "The analysis was stopped.\n\nIt left no result files.");
+    EXPECT_EQ(RunEndMessage(outcome), "The analysis was stopped.\n\nIt left no result files.");
     EXPECT_EQ(m_windows.events.back(), "wait closed");
+}
+
+// A complete run of rows that all passed, and a run that ended for want of
+// a file, have nothing to add.
+TEST_F(RunAnalysisTest, OtherEndsOfARunAddNoMessage)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    EXPECT_EQ(RunEndMessage(Run(project)), "");
+
+    std::filesystem::remove(m_program.file("BREVOL"));
+    EXPECT_EQ(RunEndMessage(Run(project)), "");
 }
 
 // A file that cannot be copied beside the project stays in the program
