@@ -437,6 +437,8 @@ private slots:
         QVERIFY(m_dialogSeen);
         frmData* data = frmData::find();
         QVERIFY(data);
+        QApplication::setActiveWindow(m_frame);
+        data->sheet()->setFocus();
 
         // Ctrl+S offers Save As under the project's name; the overwrite
         // question is answered Cancel.
