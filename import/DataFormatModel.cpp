@@ -81,8 +81,7 @@ void DataFormatModel::runFileTypeSteps()
             AutoSegmentFixed(m_state.ImportFile, m_state.LineEstimate, m_state.FileLength);
         m_preview.setColumnWidths(m_state.SegmentWidths);
         m_preview.clearRows(m_topLine, last);
-        m_preview.fill(m_topLine, last, {kFileTypeFixed, {}, false}, m_state.SegmentWidths,
-                       m_prompt);
+        m_preview.fill(m_topLine, last, {kFileTypeFixed, {}, false}, m_state.SegmentWidths);
         guessHeader();
     } else if (m_fileType == kFileTypeDelimited) {
         m_state.Delimiter = m_delimiterText;
@@ -90,7 +89,7 @@ void DataFormatModel::runFileTypeSteps()
         m_preview.clearRows(m_topLine, last);
         m_preview.fill(m_topLine, last,
                        {kFileTypeDelimited, m_state.Delimiter, m_state.InitialSeg != 0},
-                       m_state.SegmentWidths, m_prompt);
+                       m_state.SegmentWidths);
         guessHeader();
         widthsFromWidestTexts();
     }
@@ -101,7 +100,7 @@ void DataFormatModel::refill()
     const std::int64_t last = m_topLine + m_state.PreviewRows;
     m_preview.clearRows(m_topLine, last);
     m_preview.fill(m_topLine, last, {m_fileType, m_state.Delimiter, m_state.InitialSeg != 0},
-                   m_state.SegmentWidths, m_prompt);
+                   m_state.SegmentWidths);
 }
 
 void DataFormatModel::guessHeader()
@@ -155,7 +154,7 @@ void DataFormatModel::scrollTo(std::int64_t newTopLine)
     m_topLine = std::max<std::int64_t>(newTopLine, 1);
     m_preview.clearRows(oldTop, oldTop + m_state.PreviewRows);
     m_preview.fill(m_topLine, m_topLine + m_state.PreviewRows,
-                   {m_fileType, m_state.Delimiter, m_autoSegment}, m_state.SegmentWidths, m_prompt);
+                   {m_fileType, m_state.Delimiter, m_autoSegment}, m_state.SegmentWidths);
 }
 
 void DataFormatModel::dragColumnBorder(int column, double width)

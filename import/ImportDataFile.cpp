@@ -206,6 +206,7 @@ void ImportDataFile(const std::string& path, Project& project, ImportUi& ui, Wor
     }
 
     SetFileName(project, ImportedProjectPath(state.ImportFile));
+    project.namedAfterImport = true;
     if (!state.Accepted) {
         ui.closeDataWindow();
         return;

@@ -27,7 +27,7 @@ ImportPreview::ImportPreview(std::string path, std::uint64_t lineEstimate, std::
 {}
 
 void ImportPreview::fill(std::int64_t fromLine, std::int64_t toLine, const Cut& cut,
-                         std::vector<int>& segmentWidths, Prompt& prompt)
+                         std::vector<int>& segmentWidths)
 {
     if (fromLine < 1 || toLine <= fromLine ||
         (cut.fileType != kFileTypeFixed && cut.fileType != kFileTypeDelimited)) {
@@ -61,8 +61,9 @@ void ImportPreview::fill(std::int64_t fromLine, std::int64_t toLine, const Cut& 
                 SplitInitialDigits(fields);
             }
             if (!TrimSpaces(error).empty()) {
-                prompt.ask(error + " at " + std::to_string(k), "Brevol", PromptIcon::None,
-                           PromptButtons::Ok);
+                m_faults[k] = error + " at " + std::to_string(k);
+            } else {
+                m_faults.erase(k);
             }
         }
         if (fields.empty()) {
@@ -86,6 +87,7 @@ void ImportPreview::clearRows(std::int64_t first, std::int64_t last)
         return;
     }
     m_rows.erase(m_rows.lower_bound(first), m_rows.upper_bound(last));
+    m_faults.erase(m_faults.lower_bound(first), m_faults.upper_bound(last));
 }
 
 void ImportPreview::ensureColumns(int count)
@@ -180,6 +182,17 @@ std::int64_t PreviewRowCapacity(std::uint64_t lineEstimate)
 {
     const std::uint64_t capacity = RoundedProductQuotient(lineEstimate, 13, 10);
     return static_cast<std::int64_t>(std::min<std::uint64_t>(capacity, INT64_MAX));
+}
+
+std::string PreviewFaultsNote(const std::map<std::int64_t, std::string>& faults)
+{
+    if (faults.empty()) {
+        return {};
+    }
+    const std::string count = faults.size() == 1
+                                  ? std::string("1 line shown has a fault")
+                                  : std::to_string(faults.size()) + " lines shown have faults";
+    return count + "; the first: " + faults.begin()->second;
 }
 
 } // namespace brevol

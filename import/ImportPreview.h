@@ -1,7 +1,6 @@
 #pragma once
 
 #include "import/TextGrid.h"
-#include "support/Prompt.h"
 
 #include <cstdint>
 #include <map>
@@ -33,14 +32,19 @@ public:
     // FillPreview: loads lines fromLine up to, not including, toLine. Fixed
     // column: the segment widths are read from the columns (`segmentWidths`
     // gives their number and comes back with any segments that longer lines
-    // add, whose columns get width 8.5). Delimited: a tokenizer error is shown
-    // as error + " at " + k (title "Brevol", no icon) and the fields before it
-    // are still shown. Lines longer than kPreviewLineLimit show their start.
+    // add, whose columns get width 8.5). Delimited: a tokenizer error is kept
+    // as error + " at " + k among faults(), and the fields before it are
+    // still shown. Lines longer than kPreviewLineLimit show their start.
     void fill(std::int64_t fromLine, std::int64_t toLine, const Cut& cut,
-              std::vector<int>& segmentWidths, Prompt& prompt);
+              std::vector<int>& segmentWidths);
 
-    // Clears rows first … last.
+    // Clears rows first … last, and their faults.
     void clearRows(std::int64_t first, std::int64_t last);
+
+    // The tokenizer's faults of the loaded lines, by line number, collected
+    // rather than shown one at a time: a file of faulty lines would ask for
+    // every line of the window.
+    const std::map<std::int64_t, std::string>& faults() const { return m_faults; }
 
     int columnCount() const { return static_cast<int>(m_widths.size()); }
     // Grows with columns of width 8; never shrinks.
@@ -70,6 +74,7 @@ private:
     std::uint64_t m_fileLength;
     std::int64_t m_rowCapacity;
     std::map<std::int64_t, std::vector<std::string>> m_rows;
+    std::map<std::int64_t, std::string> m_faults;
     std::vector<double> m_widths;
 };
 
@@ -80,5 +85,9 @@ std::int64_t PreviewRowCount(double workAreaBottom, double rowHeight);
 
 // The rows the preview offers: round(1.3 × lineEstimate).
 std::int64_t PreviewRowCapacity(std::uint64_t lineEstimate);
+
+// What the format dialog says of the faults of the lines it shows: their
+// number and the first one, or empty when there are none.
+std::string PreviewFaultsNote(const std::map<std::int64_t, std::string>& faults);
 
 } // namespace brevol

@@ -14,8 +14,10 @@ namespace brevol {
 // long reads. The workbench implements it; tests fake it. From
 // TextImportObserver: keepGoing() drives a progress dialog with Cancel
 // (false cancels; the import then closes the data window as Cancel in the
-// dialog does), and tokenizerError() shows the line's error text + " at " +
-// its number in a message box titled "Brevol" without an icon.
+// dialog does), tokenizerError() asks LineFaultQuestion of the line's error
+// text + " at " + its number in a message box titled "Brevol" without an
+// icon (Cancel, or closing the box, cancels as the progress does), and
+// faultsPassedOver() shows FaultyLinesMessage.
 class ImportUi : public TextImportObserver
 {
 public:

@@ -27,6 +27,14 @@ ImportOutcome Failed(std::string message)
     return outcome;
 }
 
+ImportOutcome Cancelled()
+{
+    ImportOutcome outcome;
+    outcome.ok = false;
+    outcome.cancelled = true;
+    return outcome;
+}
+
 std::string TooLarge(const std::string& path)
 {
     return "cannot read " + path + ": the file is too large to import";
@@ -40,6 +48,18 @@ bool Fits(std::uint64_t rows, std::uint64_t columns)
 }
 
 } // namespace
+
+std::string LineFaultQuestion(const std::string& fault)
+{
+    return fault + "\n\nShow the next line with a fault as well?\n"
+                   "Yes: show it.  No: go on without further messages.  Cancel: stop the import.";
+}
+
+std::string FaultyLinesMessage(std::uint64_t faultyLines)
+{
+    return std::to_string(faultyLines) + (faultyLines == 1 ? " line" : " lines") +
+           " of the file had a fault; of each, the fields before the fault were read.";
+}
 
 ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Project& project,
                                 TextImportObserver& observer)
@@ -66,6 +86,8 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
     // The rectangle the texts read so far span, which the sheet keeps.
     std::uint64_t dataRows = 0;
     std::uint64_t dataColumns = 0;
+    std::uint64_t faultyLines = 0;
+    bool quiet = false;
 
     try {
         std::string_view line;
@@ -83,7 +105,18 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
                     fields = &splitter.fields();
                 }
                 if (!error.empty() && !TrimSpaces(error).empty()) {
-                    observer.tokenizerError(error + " at " + std::to_string(k));
+                    ++faultyLines;
+                    if (!quiet) {
+                        switch (observer.tokenizerError(error + " at " + std::to_string(k))) {
+                        case LineFaultAnswer::ShowNext:
+                            break;
+                        case LineFaultAnswer::GoOnQuietly:
+                            quiet = true;
+                            break;
+                        case LineFaultAnswer::Cancel:
+                            return Cancelled();
+                        }
+                    }
                 }
             }
             if (reader.position() > kMaxImportFileBytes) {
@@ -92,10 +125,7 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
             if (reader.position() >= nextReport) {
                 nextReport = reader.position() + kReportEveryBytes;
                 if (!observer.keepGoing(reader.position(), file.size())) {
-                    ImportOutcome outcome;
-                    outcome.ok = false;
-                    outcome.cancelled = true;
-                    return outcome;
+                    return Cancelled();
                 }
             }
             if (k <= headerRow) {
@@ -150,6 +180,9 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
     }
     if (!header.empty()) {
         ApplyHeaderLabels(project, header);
+    }
+    if (quiet) {
+        observer.faultsPassedOver(faultyLines);
     }
     if (k == 0) {
         return Failed("cannot read " + path + ": it holds no lines");

@@ -16,6 +16,9 @@ struct Project
 {
     std::string fileName;             // full path; empty until saved, opened or checked
     std::string caption = "Untitled"; // derived by SetFileName
+    // The file name was made from an imported data file's: the project has
+    // not been saved or opened as that file, which may be an older project.
+    bool namedAfterImport = false; // cleared by SetFileName
     bool modified = false;
     Sheet sheet;
     ModelSettings settings;

@@ -25,9 +25,9 @@ bool EndsWithAnyCase(std::string_view text, std::string_view ending)
 
 } // namespace
 
-bool SaveNeedsSaveAs(std::string_view fileName, std::string_view caption)
+bool SaveNeedsSaveAs(std::string_view fileName, std::string_view caption, bool namedAfterImport)
 {
-    return !EndsWithAnyCase(fileName, ".bdc") || caption == "Untitled";
+    return namedAfterImport || !EndsWithAnyCase(fileName, ".bdc") || caption == "Untitled";
 }
 
 std::string SaveAsDefaultName(const std::string& fileName)

@@ -9,8 +9,10 @@ namespace brevol {
 // frame that do not need a window to decide.
 
 // The Save command runs Save As instead when the project's file name does
-// not end in ".bdc" (any case) or its caption is exactly "Untitled".
-bool SaveNeedsSaveAs(std::string_view fileName, std::string_view caption);
+// not end in ".bdc" (any case), its caption is exactly "Untitled", or the
+// name was only made from an imported data file's: a project of that name
+// may already lie beside the data, and only Save As asks before replacing it.
+bool SaveNeedsSaveAs(std::string_view fileName, std::string_view caption, bool namedAfterImport);
 
 // Save As offers the file-name part of the project's file name without its
 // extension ("survey" for /data/survey.bdc; empty for a new project).

@@ -81,6 +81,7 @@ void SetFileName(Project& project, const std::string& path)
 {
     project.fileName = path;
     project.caption = CaptionOf(path);
+    project.namedAfterImport = false;
 }
 
 void SetColumnType(Project& project, int column, int index)

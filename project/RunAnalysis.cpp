@@ -7,6 +7,7 @@
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -55,6 +56,54 @@ std::string MissingEngineMessage(const RunPaths& paths)
 {
     return "The statistical module " + StripExtension(FileNamePart(paths.engineExecutable)) +
            " is missing from the program directory, the analysis cannot run.";
+}
+
+std::string RunEndMessage(const RunOutcome& outcome)
+{
+    if (!outcome.ok) {
+        return {};
+    }
+    if (outcome.end == RunEnd::CheckErrors) {
+        return CheckErrorsMessage(outcome.reportPath);
+    }
+    if (outcome.end != RunEnd::EngineRan) {
+        return {};
+    }
+    if (outcome.stopped) {
+        return StoppedRunMessage(outcome.resultFiles);
+    }
+    if (outcome.rowsSkipped > 0) {
+        return SkippedRowsMessage(outcome.rowsSkipped, outcome.rowsWithData, outcome.reportPath);
+    }
+    return {};
+}
+
+std::string StoppedRunMessage(const std::vector<std::string>& resultFiles)
+{
+    std::string message = "The analysis was stopped.";
+    if (resultFiles.empty()) {
+        return message + "\n\nIt left no result files.";
+    }
+    message += "\n\nIt left these result files:";
+    for (const std::string& path : resultFiles) {
+        message += "\n" + path;
+    }
+    return message;
+}
+
+std::string SkippedRowsMessage(std::int64_t skipped, std::int64_t rows,
+                               const std::string& reportPath)
+{
+    return std::to_string(skipped) + " of the " + std::to_string(rows) + " sheet" +
+           (rows == 1 ? " row" : " rows") + " with data " + (skipped == 1 ? "was" : "were") +
+           " left out of the analysis.\n\nThe warnings of the data check in " + reportPath +
+           " say why.";
+}
+
+std::string CheckErrorsMessage(const std::string& reportPath)
+{
+    return "The data check found errors, so no analysis ran.\n\nThey are listed in " + reportPath +
+           ".";
 }
 
 RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
@@ -107,6 +156,8 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         busy.reset();
         return Failed(std::move(outcome), RunEnd::InputNotWritten, input.message, ui);
     }
+    outcome.rowsWithData = std::max(project.sheet.lastRowWithData(), 0);
+    outcome.rowsSkipped = std::max<std::int64_t>(outcome.rowsWithData - input.rowsWritten, 0);
     // Short forms exist only for files that exist: the input's now does.
     outcome.paths = SettledPaths(project.fileName, programDirectory);
     const RunPaths& paths = outcome.paths;
@@ -140,6 +191,12 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
     const auto gathered = [&](const std::string& extension) {
         return !paths.basesDiffer || copied[extension];
     };
+    // The warnings say which rows the results leave out and why; the
+    // output opens after them, in front.
+    if (check.warningCount > 0 && !outcome.stopped) {
+        runUi.closeViewers(check.reportPath);
+        runUi.openInViewer(check.reportPath);
+    }
     for (const char* extension : kResultExtensions) {
         const std::string where =
             (gathered(extension) ? paths.resultBase : paths.engineBase) + extension;

@@ -8,6 +8,7 @@
 #include "support/Result.h"
 #include "support/UserInterface.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct RunOutcome : Result
     std::vector<std::string> resultFiles;
     // The ".out" opened in a viewer; empty when the engine wrote none.
     std::string outputPath;
+    // The sheet's rows up to its last row with data, and those of them the
+    // engine input left out, as the check's warnings foretold.
+    std::int64_t rowsWithData = 0;
+    std::int64_t rowsSkipped = 0;
 };
 
 // The Run command: checks the project quietly, writes the engine input into
@@ -60,7 +65,8 @@ struct RunOutcome : Result
 //  8. The wait window closes.
 //  9. When the project lies elsewhere, the input and the result files are
 //     copied beside it and removed from the program directory (a file whose
-//     copy failed stays there); the ".out" opens in a viewer.
+//     copy failed stays there); the ".out" opens in a viewer, after the
+//     check's report when that holds warnings, so both are in sight.
 // Files that cannot be deleted or copied are passed over after the
 // questions the file helpers ask. A report or an input that cannot be
 // written ends the run with a message. The project itself is not saved.
@@ -70,5 +76,23 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
 
 // The message that names the missing engine.
 std::string MissingEngineMessage(const RunPaths& paths);
+
+// What the workbench tells the user once a run has ended, or empty: that a
+// check with errors kept the analysis from running (CheckErrorsMessage),
+// that the user stopped it (StoppedRunMessage), or that it left sheet rows
+// out (SkippedRowsMessage). A failed run has said its own message.
+std::string RunEndMessage(const RunOutcome& outcome);
+
+// "The analysis was stopped." and the result files the stopped run left,
+// one a line, or that it left none.
+std::string StoppedRunMessage(const std::vector<std::string>& resultFiles);
+
+// That `skipped` of the sheet's `rows` rows with data were left out of the
+// analysis and that the check report at `reportPath` says why.
+std::string SkippedRowsMessage(std::int64_t skipped, std::int64_t rows,
+                               const std::string& reportPath);
+
+// That the check found errors, so no analysis ran, and where they are listed.
+std::string CheckErrorsMessage(const std::string& reportPath);
 
 } // namespace brevol

@@ -44,16 +44,6 @@ std::optional<int> Count(const std::string& text, int least)
     return value;
 }
 
-// Answers the header guess's preview quietly: the read itself reports errors.
-class Quiet : public Prompt
-{
-public:
-    PromptAnswer ask(const std::string&, const std::string&, PromptIcon, PromptButtons) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
-
 void Fail(std::ostream& err, const std::string& message)
 {
     err << "brevol-batch: " << message << "\n";
@@ -65,17 +55,17 @@ int GuessTextHeader(const ImportState& state)
     ImportPreview preview(state.ImportFile, state.LineEstimate, state.FileLength);
     std::vector<int> widths = state.SegmentWidths;
     preview.setColumnWidths(widths);
-    Quiet quiet;
     preview.fill(1, kHeaderGuessLines + 1, {state.FileType, state.Delimiter, state.InitialSeg != 0},
-                 widths, quiet);
+                 widths);
     return DetectHeaderRow(preview);
 }
 
 } // namespace
 
-void BatchImportObserver::tokenizerError(const std::string& message)
+LineFaultAnswer BatchImportObserver::tokenizerError(const std::string& message)
 {
     m_err << message << "\n";
+    return LineFaultAnswer::ShowNext;
 }
 
 ImportArgumentsParse ParseImportArguments(const std::vector<std::string>& args)

@@ -45,7 +45,8 @@ class BatchImportObserver : public TextImportObserver
 public:
     explicit BatchImportObserver(std::ostream& err) : m_err(err) {}
     bool keepGoing(std::uint64_t, std::uint64_t) override { return true; }
-    void tokenizerError(const std::string& message) override;
+    LineFaultAnswer tokenizerError(const std::string& message) override;
+    void faultsPassedOver(std::uint64_t) override {}
 
 private:
     std::ostream& m_err;

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
     // first, where the user sees that something happened.
     const brevol::InstanceSlot instance(
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    brevol::StartWorkbench(system.services())->offsetAsInstance(instance.number());
+    brevol::frmBrevol* frame = brevol::StartWorkbench(system.services());
+    frame->offsetAsInstance(instance.number());
+    frame->startWith(QApplication::arguments().value(1));
     return QApplication::exec();
 }

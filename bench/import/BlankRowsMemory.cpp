@@ -31,7 +31,11 @@ class Quiet : public brevol::TextImportObserver
 {
 public:
     bool keepGoing(std::uint64_t, std::uint64_t) override { return true; }
-    void tokenizerError(const std::string&) override {}
+    brevol::LineFaultAnswer tokenizerError(const std::string&) override
+    {
+        return brevol::LineFaultAnswer::ShowNext;
+    }
+    void faultsPassedOver(std::uint64_t) override {}
 };
 
 class NoPrompt : public brevol::Prompt

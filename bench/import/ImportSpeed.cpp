@@ -136,7 +136,11 @@ std::string RunChild(const std::vector<std::string>& args, double& peakMegabytes
 struct Quiet : brevol::TextImportObserver
 {
     bool keepGoing(std::uint64_t, std::uint64_t) override { return true; }
-    void tokenizerError(const std::string&) override {}
+    brevol::LineFaultAnswer tokenizerError(const std::string&) override
+    {
+        return brevol::LineFaultAnswer::ShowNext;
+    }
+    void faultsPassedOver(std::uint64_t) override {}
 };
 
 // The child: our import of the CSV; prints the read's and the whole import's

@@ -132,17 +132,38 @@ TEST_F(DataFormatModelTest, TheHeaderGuessStopsOnceTheUserClicksTheBox)
     EXPECT_FALSE(model.headerRowChecked());
 }
 
-TEST_F(DataFormatModelTest, TokenizerErrorsInThePreviewAreShownPerLine)
+// A file of faulty lines would ask once per line of the window, and again
+// at every scroll: the preview collects them, asking nothing.
+TEST_F(DataFormatModelTest, TokenizerErrorsInThePreviewAreCollectedNotShown)
 {
-    Prepare("a,b\n\"c,d\n");
+    std::string bytes = "a,b\n";
+    for (int line = 2; line <= 60; ++line) {
+        bytes += "x,y\"z\n";
+    }
+    Prepare(bytes);
     WriteSetting(kImportFormatSection, "Delimiter", "<csv>", "");
     WriteSetting(kImportFormatSection, "FileType", "2", "");
     DataFormatModel model(m_state, m_prompt);
     model.open(40);
-    ASSERT_EQ(m_prompt.shown.size(), 1u);
-    EXPECT_EQ(m_prompt.shown[0].text, "Unterminated quoted string at 2");
-    EXPECT_EQ(m_prompt.shown[0].title, "Brevol");
-    EXPECT_EQ(m_prompt.shown[0].icon, PromptIcon::None);
+    EXPECT_TRUE(m_prompt.shown.empty());
+    const auto& faults = model.preview().faults();
+    ASSERT_EQ(faults.size(), 39u); // lines 2 to 40 of the window
+    EXPECT_EQ(faults.begin()->first, 2);
+    EXPECT_EQ(faults.begin()->second, "Single quotes not allowed in unquoted string at 2");
+    EXPECT_EQ(
+        PreviewFaultsNote(faults),
+        "39 lines shown have faults; the first: Single quotes not allowed in unquoted string at 2");
+
+    // Scrolled on, only the window's own lines count (read from an estimated
+    // position, so how many remain to the end is the estimate's); cut by
+    // tabs, none is faulty.
+    model.scrollTo(30);
+    ASSERT_FALSE(model.preview().faults().empty());
+    EXPECT_EQ(model.preview().faults().begin()->first, 30);
+    model.pickDelimiter("<tab>");
+    EXPECT_TRUE(model.preview().faults().empty());
+    EXPECT_EQ(PreviewFaultsNote(model.preview().faults()), "");
+    EXPECT_TRUE(m_prompt.shown.empty());
 }
 
 TEST_F(DataFormatModelTest, DraggingABorderRecutsTheLines)

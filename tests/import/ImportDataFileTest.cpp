@@ -64,7 +64,12 @@ public:
     void disableImportCommand() override { calls.push_back("import off"); }
     std::string programDirectory() override { return programDir; }
     bool keepGoing(std::uint64_t, std::uint64_t) override { return !cancel; }
-    void tokenizerError(const std::string& message) override { errors.push_back(message); }
+    LineFaultAnswer tokenizerError(const std::string& message) override
+    {
+        errors.push_back(message);
+        return LineFaultAnswer::ShowNext;
+    }
+    void faultsPassedOver(std::uint64_t) override {}
 
     std::string chosen;
     std::string programDir;

@@ -25,11 +25,23 @@ public:
         reports.emplace_back(done, total);
         return !cancel;
     }
-    void tokenizerError(const std::string& message) override { errors.push_back(message); }
+    LineFaultAnswer tokenizerError(const std::string& message) override
+    {
+        errors.push_back(message);
+        if (answers.empty()) {
+            return LineFaultAnswer::ShowNext;
+        }
+        const LineFaultAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    void faultsPassedOver(std::uint64_t faultyLines) override { passedOver.push_back(faultyLines); }
 
     bool cancel = false;
+    std::vector<LineFaultAnswer> answers; // then ShowNext
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
     std::vector<std::string> errors;
+    std::vector<std::uint64_t> passedOver;
 };
 
 std::vector<std::vector<std::string>> Cells(const Project& project)
@@ -109,6 +121,46 @@ TEST_F(TextImportTest, TokenizerErrorsAreReportedAndTheLineKept)
     EXPECT_EQ(m_observer.errors, (std::vector<std::string>{"Unterminated quoted string at 2"}));
     EXPECT_EQ(Cells(m_project),
               (std::vector<std::vector<std::string>>{{"1", "2"}, {"3", ""}, {"5", "6"}}));
+}
+
+// Every line of a file can be faulty: the user's answer to a fault goes on,
+// goes on without further questions (and learns the count at the end), or
+// cancels.
+TEST_F(TextImportTest, TheAnswerToAFaultGoesOnQuietlyOrCancels)
+{
+    std::string bytes;
+    for (int line = 1; line <= 2000; ++line) {
+        bytes += std::to_string(line) + ",a\"b\n";
+    }
+    using A = LineFaultAnswer;
+    struct Case
+    {
+        const char* name;
+        std::vector<A> answers;
+        std::size_t asked;
+        std::vector<std::uint64_t> passedOver;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"quiet at once", {A::GoOnQuietly}, 1, {2000}, false},
+        {"quiet at the third", {A::ShowNext, A::ShowNext, A::GoOnQuietly}, 3, {2000}, false},
+        {"every one shown", std::vector<A>(2000, A::ShowNext), 2000, {}, false},
+        {"cancelled at the second", {A::ShowNext, A::Cancel}, 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        m_observer = RecordingObserver();
+        m_observer.answers = c.answers;
+        const ImportOutcome outcome = Import(bytes, Delimited("<csv>"));
+        EXPECT_EQ(outcome.cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(outcome.ok, !c.cancelled) << c.name;
+        EXPECT_EQ(m_observer.errors.size(), c.asked) << c.name;
+        EXPECT_EQ(m_observer.passedOver, c.passedOver) << c.name;
+        if (!c.cancelled) {
+            EXPECT_EQ(m_project.sheet.cellText(2000, 1), "2000") << c.name;
+        }
+    }
+    EXPECT_EQ(FaultyLinesMessage(2000), "2000 lines of the file had a fault; of each, the fields "
+                                        "before the fault were read.");
 }
 
 TEST_F(TextImportTest, InitialDigitsSplitTheFirstField)

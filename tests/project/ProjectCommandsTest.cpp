@@ -11,19 +11,23 @@ TEST(SaveNeedsSaveAs, ForUntitledAndNamesNotEndingInBdc)
     {
         const char* fileName;
         const char* caption;
+        bool namedAfterImport;
         bool saveAs;
     };
     const Case cases[] = {
-        {"", "Untitled", true},
-        {"/data/survey.bdc", "survey.bdc", false},
-        {"/data/SURVEY.BDC", "SURVEY.BDC", false},
-        {"/data/survey.csv", "survey.csv", true}, // named after an imported file
-        {"/data/survey.bdc.txt", "survey.bdc.txt", true},
-        {"/data/Untitled.bdc", "Untitled.bdc", false}, // after a check: saved without asking
-        {"/data/Untitled", "Untitled", true},
+        {"", "Untitled", false, true},
+        {"/data/survey.bdc", "survey.bdc", false, false},
+        {"/data/SURVEY.BDC", "SURVEY.BDC", false, false},
+        {"/data/survey.csv", "survey.csv", false, true},
+        // Imported from survey.csv: an older survey.bdc may lie beside it.
+        {"/data/survey.bdc", "survey.bdc", true, true},
+        {"/data/survey.bdc.txt", "survey.bdc.txt", false, true},
+        {"/data/Untitled.bdc", "Untitled.bdc", false, false}, // after a check: saved without asking
+        {"/data/Untitled", "Untitled", false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SaveNeedsSaveAs(c.fileName, c.caption), c.saveAs) << c.fileName;
+        EXPECT_EQ(SaveNeedsSaveAs(c.fileName, c.caption, c.namedAfterImport), c.saveAs)
+            << c.fileName;
     }
 }
 

@@ -284,6 +284,41 @@ TEST_F(RunAnalysisTest, CheckErrorsShowTheReportAfterRemovingOldResults)
               (Names{"close " + m_data.file("study.err"), "open " + m_data.file("study.err")}));
     EXPECT_EQ(std::count(m_windows.events.begin(), m_windows.events.end(), "wait shown"), 0);
     EXPECT_EQ(m_ui.busyDepth, 0);
+    // Beside the report the workbench says that no analysis ran.
+    EXPECT_TRUE(m_ui.asked.empty());
+    EXPECT_EQ(RunEndMessage(outcome),
+              "The data check found errors, so no analysis ran.\n\nThey are "
+              "listed in " +
+                  m_data.file("study.err") + ".");
+}
+
+// Rows the check warned about are left out of the engine input: the report
+// opens beside the output, which comes in front, and the user is told how
+// many sheet rows the results leave out.
+TEST_F(RunAnalysisTest, RowsLeftOutAreCountedAndTheReportOpensBesideTheOutput)
+{
+    Project project = StudyProject();
+    project.sheet.setCellText(2, 3, "abc");
+    project.sheet.setCellText(4, 3, "");
+    SetFileName(project, m_data.file("study.bdc"));
+    const std::string report = m_data.file("study.err");
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_EQ(outcome.end, RunEnd::EngineRan);
+    EXPECT_EQ(outcome.rowsSkipped, 2);
+    EXPECT_EQ(Names(m_windows.events.end() - 4, m_windows.events.end()),
+              (Names{"wait closed", "close " + report, "open " + report,
+                     "open " + m_data.file("study.out")}));
+    EXPECT_TRUE(m_ui.asked.empty());
+    EXPECT_EQ(RunEndMessage(outcome), "2 of the 4 sheet rows with data were left out of the "
+                                      "analysis.\n\nThe warnings of the data check in " +
+                                          report + " say why.");
+    // The report keeps the bytes the check wrote.
+    Project again = project;
+    DataCheckResult check;
+    EXPECT_EQ(ReadBytes(report), BuildCheckReport(again, check));
+    EXPECT_GT(check.warningCount, 0);
 }
 
 TEST_F(RunAnalysisTest, MissingEngineLeavesTheInputAndSaysSoWithTheNormalPointer)
@@ -339,7 +374,7 @@ TEST_F(RunAnalysisTest, EngineThatWritesNothingOpensNothing)
 TEST_F(RunAnalysisTest, StoppedEngineLeavesWhatItWroteGathered)
 {
     m_launcher.whileRunning = [this] { m_windows.stop->request(); };
-    m_launcher.writes = {".out"};
+    m_launcher.writes = {".out", ".prm"};
     Project project = StudyProject();
     SetFileName(project, m_data.file("study.bdc"));
 
@@ -347,9 +382,38 @@ TEST_F(RunAnalysisTest, StoppedEngineLeavesWhatItWroteGathered)
 
     EXPECT_TRUE(m_launcher.stopSeen);
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err", "study.out"}));
+    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err", "study.out", "study.prm"}));
     EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
     EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("study.out"));
+    // Said once the files are in place, naming each.
+    EXPECT_EQ(RunEndMessage(outcome), "The analysis was stopped.\n\nIt left these result files:\n" +
+                                          m_data.file("study.out") + "\n" +
+                                          m_data.file("study.prm"));
+}
+
+TEST_F(RunAnalysisTest, StoppedEngineThatLeftNothingSaysSo)
+{
+    m_launcher.whileRunning = [this] { m_windows.stop->request(); };
+    m_launcher.writes.clear();
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_EQ(RunEndMessage(outcome), "The analysis was stopped.\n\nIt left no result files.");
+    EXPECT_EQ(m_windows.events.back(), "wait closed");
+}
+
+// A complete run of rows that all passed, and a run that ended for want of
+// a file, have nothing to add.
+TEST_F(RunAnalysisTest, OtherEndsOfARunAddNoMessage)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    EXPECT_EQ(RunEndMessage(Run(project)), "");
+
+    std::filesystem::remove(m_program.file("BREVOL"));
+    EXPECT_EQ(RunEndMessage(Run(project)), "");
 }
 
 // A file that cannot be copied beside the project stays in the program

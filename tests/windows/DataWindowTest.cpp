@@ -99,14 +99,15 @@ private slots:
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
         frmData* data = frmData::find();
         QVERIFY(data);
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
                  (QStringList{"&File [1000]", "&Edit [2000]", "&Analysis [5000]", "&Window [3000]",
                               "&Help [4000]"}));
         QCOMPARE(Entries(data->findChild<QMenu*>(QStringLiteral("mnuFile"))),
-                 (QStringList{"&New Project\tCtrl+N [1100]", "&Import Data File...\tCtrl+I [1700]",
-                              "&Close [1300]", "-", "Open &Text File... [1600]", "-",
-                              "&Save\tCtrl+S [1400]", "Save &As... [1400]", "-", "E&xit [1300]"}));
+                 (QStringList{"&New Project\tCtrl+N [1100]", "&Open BDC...\tCtrl+O [1200]",
+                              "&Import Data File...\tCtrl+I [1700]", "&Close [1300]", "-",
+                              "Open &Text File... [1600]", "-", "&Save\tCtrl+S [1400]",
+                              "Save &As... [1400]", "-", "E&xit [1300]"}));
         QCOMPARE(
             Entries(data->findChild<QMenu*>(QStringLiteral("mnuEdit"))),
             (QStringList{"Column &Properties... [2400]", "-", "Insert Row [2300]",
@@ -122,9 +123,14 @@ private slots:
         QCOMPARE(data->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions().constLast(),
                  m_frame->exitAction());
 
-        // The data window's New starts a second instance.
-        m_frame->newProjectAction()->trigger();
-        QCOMPARE(m_workbench->desktop.instances, QStringList{QString()});
+        // The data window's New and Open (its keys too) start a second
+        // instance, told to open a new project or nothing.
+        m_frame->activateWindow();
+        QApplication::setActiveWindow(m_frame);
+        QTest::keyClick(data->sheet(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(data->sheet(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_workbench->desktop.instances, (QStringList{"/n", "/o"}));
+        QVERIFY(m_workbench->dialogs.requests.isEmpty());
         QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
     }
 
@@ -604,7 +610,7 @@ private slots:
         frmData* data = open(test::MakeProject(
             {{"R", "I1", "Resp 1", {"1", "0", "1"}}, {"C", "F4.1", "Age", {"20", "31", "40"}}}));
         action("mnuCheckData")->trigger();
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled.bdc[*]"));
         const QString report = folder.filePath(QStringLiteral("Untitled.err"));
         QVERIFY(QFile::exists(report));
         const QList<frmTextFileViewer*> viewers = m_frame->findChildren<frmTextFileViewer*>();
@@ -633,7 +639,7 @@ private slots:
         QTRY_VERIFY((viewers = m_frame->viewerWindows()).size() == 1);
         QCOMPARE(viewers.constFirst()->fileName(), folder.filePath(QStringLiteral("study.out")));
         QVERIFY(viewers.constFirst()->text().startsWith(QStringLiteral("Stand-in engine\n")));
-        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc[*]"));
         QVERIFY(m_workbench->messages.asked.empty());
     }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
@@ -211,6 +212,45 @@ private slots:
             cut.isEmpty(),
             qPrintable(cut.join(", ") +
                        QStringLiteral(" cut at %1 x %2").arg(size.width()).arg(size.height())));
+    }
+
+    // A typed name goes into the file name box, not the list's type-ahead:
+    // typing it and pressing Enter chooses it, in both kinds of dialog.
+    void aTypedNameGoesIntoTheFileNameBox_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+
+    void aTypedNameGoesIntoTheFileNameBox()
+    {
+        QFETCH(bool, save);
+        for (const char* name : {"alpha.csv", "beta.csv"}) {
+            test::WriteBytes(m_folder->filePath(QLatin1String(name)), "1\r\n");
+        }
+        QtFileDialogRunner runner;
+        FileDialogRequest request;
+        request.save = save;
+        request.title = QStringLiteral("Choose");
+        request.folder = m_folder->path();
+        request.nameFilters = QStringList{"All Files (*)"};
+        QString focused;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTest::qWait(100); // the dialog settles as the user sees it
+            QTRY_VERIFY(QApplication::focusWidget());
+            focused = QApplication::focusWidget()->objectName();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("beta.csv"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        const FileDialogAnswer answer = runner.run(request);
+        QCOMPARE(focused, QStringLiteral("fileNameEdit"));
+        QCOMPARE(QFileInfo(answer.path).fileName(), QStringLiteral("beta.csv"));
     }
 
     void centresFormsOverTheirOwner()

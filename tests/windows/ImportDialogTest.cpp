@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -336,7 +337,7 @@ private slots:
                      QStringLiteral("Col %1").arg(c));
         }
         QCOMPARE(ToQString(project.sheet.cellText(rows, project.columnCount())), lastCell);
-        QCOMPARE(data->windowTitle(), QFileInfo(path).completeBaseName() + ".bdc");
+        QCOMPARE(data->windowTitle(), QFileInfo(path).completeBaseName() + ".bdc[*]");
         QCOMPARE(QString::fromStdString(project.fileName),
                  QDir::toNativeSeparators(
                      m_folder->filePath(QFileInfo(path).completeBaseName() + ".bdc")));
@@ -369,6 +370,103 @@ private slots:
         m_frame->openDroppedFile(writeFile("other.csv", "3,4\r\n"));
         QVERIFY(m_dialogSeen);
         QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 0);
+    }
+
+    // A file whose every line is faulty: the dialog opens without a message,
+    // naming the faults of the lines it shows below the preview; the read
+    // asks at the first fault, and No goes through the rest quietly, with
+    // their number at the end. Cancel there leaves no window.
+    void aFileOfFaultyLinesTakesAFewAnswers()
+    {
+        QByteArray bytes;
+        for (int line = 1; line <= 2000; ++line) {
+            bytes += QByteArray::number(line) + ",a\"b\r\n";
+        }
+        const QString path = writeFile("faulty.csv", bytes);
+        openFrame();
+        for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Cancel}) {
+            m_workbench->dialogs.choose(path);
+            test::ScriptedMessages& messages = m_workbench->freshMessages({answer});
+            QString faults;
+            std::size_t askedBeforeOk = 99;
+            whenDialogOpens([&](frmDataFormat* dialog) {
+                askedBeforeOk = messages.asked.size();
+                auto* label = Child<QLabel>(dialog, "lblFaults");
+                faults = label->isVisible() ? label->text() : QString();
+                QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            });
+            m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
+            QVERIFY(m_dialogSeen);
+            QCOMPARE(askedBeforeOk, std::size_t(0));
+            QVERIFY2(faults.contains(QStringLiteral("lines shown have faults; the first: Single "
+                                                    "quotes not allowed in unquoted string at 1")),
+                     qPrintable(faults));
+            QVERIFY(messages.asked.size() >= 1);
+            QVERIFY(messages.asked[0].text.startsWith(
+                QStringLiteral("Single quotes not allowed in unquoted string at 1\n\n")));
+            QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
+            if (answer == PromptAnswer::Cancel) {
+                QCOMPARE(messages.asked.size(), std::size_t(1));
+                QTRY_VERIFY(!frmData::find());
+                continue;
+            }
+            QCOMPARE(messages.asked.size(), std::size_t(2));
+            QCOMPARE(messages.asked[1].text,
+                     QStringLiteral("2000 lines of the file had a fault; of each, the fields "
+                                    "before the fault were read."));
+            frmData* data = frmData::find();
+            QVERIFY(data);
+            QCOMPARE(data->project().rowCount(), 2000);
+            m_workbench->freshMessages({PromptAnswer::No});
+            data->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
+            QTRY_VERIFY(!frmData::find());
+        }
+    }
+
+    // The project is named after the imported file, but an older project of
+    // that name beside it is only replaced once the user has said so.
+    void saveAfterAnImportAsksBeforeReplacingAnOlderProject()
+    {
+        const QString older = writeFile("study.bdc", "an older project\r\n");
+        openFrame();
+        m_workbench->dialogs.choose(writeFile("study.csv", "1,2\r\n0,1\r\n"));
+        whenDialogOpens([](frmDataFormat* dialog) {
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
+        QVERIFY(m_dialogSeen);
+        frmData* data = frmData::find();
+        QVERIFY(data);
+        QApplication::setActiveWindow(m_frame);
+        data->sheet()->setFocus();
+
+        // Ctrl+S offers Save As under the project's name; the overwrite
+        // question is answered Cancel.
+        m_workbench->dialogs.choose(older);
+        m_workbench->freshMessages({PromptAnswer::Cancel});
+        QTest::keyClick(data->sheet(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_workbench->dialogs.requests.size(), 2);
+        QVERIFY(m_workbench->dialogs.requests[1].save);
+        QCOMPARE(m_workbench->dialogs.requests[1].fileName, QStringLiteral("study"));
+        QCOMPARE(m_workbench->messages.asked.size(), std::size_t(1));
+        QVERIFY(
+            m_workbench->messages.asked[0].text.contains(QStringLiteral("already contains data")));
+        QCOMPARE(test::ReadBytes(older), QByteArray("an older project\r\n"));
+        QVERIFY(data->project().modified);
+
+        // Yes replaces it; from then on the project is that file and Save
+        // writes it in place.
+        m_workbench->dialogs.choose(older);
+        m_workbench->freshMessages({PromptAnswer::Yes});
+        QTest::keyClick(data->sheet(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(test::ReadBytes(older) != QByteArray("an older project\r\n"));
+        QVERIFY(!data->project().modified);
+        data->sheetModel()->enterText(1, 1, QStringLiteral("1"));
+        m_workbench->freshMessages();
+        QTest::keyClick(data->sheet(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_workbench->dialogs.requests.size(), 3);
+        QVERIFY(m_workbench->messages.asked.empty());
+        QVERIFY(!data->project().modified);
     }
 
     // A workbook of three worksheets: the worksheet view lists them with the
@@ -412,7 +510,7 @@ private slots:
         QCOMPARE(data->project().column(1).label, std::string("Col 1"));
         QCOMPARE(data->sheetModel()->cellIndex(3, 1).data().toString(),
                  QStringLiteral("see codebook, page 3"));
-        QCOMPARE(data->windowTitle(), QStringLiteral("three_sheets.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("three_sheets.bdc[*]"));
         QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("import.log"))));
     }
 

@@ -211,7 +211,7 @@ private slots:
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
         frmData* data = frmData::find();
         QVERIFY(data);
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
                  (QStringList{"&File", "&Edit", "&Analysis", "&Window", "&Help"}));
     }
@@ -407,6 +407,31 @@ private slots:
         m_frame->offsetAsInstance(1);
         QVERIFY(m_frame->normalRect().left < corner.left);
         QVERIFY(m_frame->normalRect().top < corner.top);
+    }
+
+    // A workbench started by New Project opens with an empty project, in
+    // front; one started for anything else opens as on any start.
+    void aSecondWorkbenchForANewProjectShowsItInFront()
+    {
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        m_frame->startWith(QStringLiteral("/o"));
+        QVERIFY(!frmData::find());
+        delete m_frame.data();
+
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        m_frame = new frmBrevol(m_workbench->services);
+        m_frame->show();
+        m_frame->offsetAsInstance(1);
+        m_frame->startWith(QStringLiteral("/n"));
+        frmData* data = frmData::find();
+        QVERIFY(data);
+        QVERIFY(data->isVisible());
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
+        QVERIFY(!data->project().modified);
+        QTRY_VERIFY(m_frame->isActiveWindow());
     }
 
     void instancesTakeTheLowestFreeNumber()

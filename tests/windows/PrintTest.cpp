@@ -180,8 +180,8 @@ private slots:
     void pageBreakAfterTheLastLineAddsNoPage_data();
     void pageBreakAfterTheLastLineAddsNoPage();
     void longLineIsNotWrapped();
-    void withoutPrintersBothCommandsOnlySaySo_data();
-    void withoutPrintersBothCommandsOnlySaySo();
+    void withoutPrintersBothCommandsPrintToAPdfFile_data();
+    void withoutPrintersBothCommandsPrintToAPdfFile();
     void aPrintoutThatCannotBeSavedSaysSo();
     void printedPageOrder_data();
     void printedPageOrder();
@@ -355,40 +355,42 @@ void PrintTest::longLineIsNotWrapped()
     QCOMPARE(text.mid(0, 4), QStringList({"study.out", "before", longLine, "after"}));
 }
 
-void PrintTest::withoutPrintersBothCommandsOnlySaySo_data()
+void PrintTest::withoutPrintersBothCommandsPrintToAPdfFile_data()
 {
     QTest::addColumn<bool>("setup");
     QTest::newRow("Print") << false;
     QTest::newRow("Print Setup") << true;
 }
 
-void PrintTest::withoutPrintersBothCommandsOnlySaySo()
+void PrintTest::withoutPrintersBothCommandsPrintToAPdfFile()
 {
     QFETCH(bool, setup);
     m_workbench->printers.none = true;
     bool dialogShown = false;
     QTimer::singleShot(0, this, [&dialogShown] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
-            dialogShown = true;
+            dialogShown = qobject_cast<QPrintDialog*>(dialog) != nullptr;
             dialog->close();
         }
     });
     ScriptedMessages& messages = m_workbench->freshMessages();
     if (setup) {
         PrinterSetup(m_workbench->services, QStringLiteral("study.out"), nullptr);
+        QVERIFY(dialogShown);
     } else {
+        m_workbench->dialogs.choose(m_pdf);
         PrintTextFile(m_workbench->services, NumberedLines(3), QStringLiteral("study.out"),
                       ViewerFont(), nullptr);
+        QCOMPARE(m_workbench->dialogs.requests.size(), 1);
+        QCOMPARE(ReadPages(m_pdf).size(), 1);
     }
-    QCOMPARE(messages.asked.size(), std::size_t(1));
-    QCOMPARE(messages.asked[0].text,
-             QStringLiteral("There are no printers attached to your system."));
-    QCOMPARE(messages.asked[0].title, QStringLiteral("Brevol"));
-    QCOMPARE(messages.asked[0].icon, PromptIcon::None);
-    QCOMPARE(messages.asked[0].buttons, PromptButtons::Ok);
-    QTest::qWait(0);
-    QVERIFY(!dialogShown);
-    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(messages.asked.empty());
+
+    // The system's own printers offer a PDF file when none is installed.
+    SystemPrinters system(m_workbench->messages);
+    if (!system.installed()) {
+        QCOMPARE(system.current().outputFormat(), QPrinter::PdfFormat);
+    }
 }
 
 void PrintTest::aPrintoutThatCannotBeSavedSaysSo()

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(request.fileName, QString());
         QCOMPARE(request.placementMode, 2);
         QVERIFY(QFile::exists(path));
-        QCOMPARE(data->windowTitle(), QStringLiteral("survey.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("survey.bdc[*]"));
         QVERIFY(!data->project().modified);
         QCOMPARE(data->settingsPanel()->factorsBox()->text(), QStringLiteral("3"));
         const Project saved = data->project();
@@ -128,7 +128,7 @@ private slots:
         frmData* reopened = frmData::find();
         QVERIFY(reopened);
         QCOMPARE(m_workbench->dialogs.requests.last().title, QStringLiteral("Open ") + kKind);
-        QCOMPARE(reopened->windowTitle(), QStringLiteral("survey.bdc"));
+        QCOMPARE(reopened->windowTitle(), QStringLiteral("survey.bdc[*]"));
         QVERIFY(!reopened->project().modified);
         QVERIFY(m_workbench->messages.asked.empty());
 
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(m_workbench->dialogs.requests.size(), 1);
         QCOMPARE(m_workbench->dialogs.requests[0].title, QStringLiteral("Save As ") + kKind);
         QVERIFY(data->project().modified);
-        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QVERIFY(QDir(m_folder->path()).isEmpty());
     }
 
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(messages.asked[0].title.startsWith(QStringLiteral("Overwrite ")));
         QVERIFY(messages.asked[1].text.startsWith(QStringLiteral("Save failed.")));
         QCOMPARE(test::ReadBytes(other), QByteArray("the other project"));
-        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc[*]"));
         QCOMPARE(QString::fromStdString(data->project().fileName), path);
         QVERIFY(data->project().modified);
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files),
@@ -350,7 +350,7 @@ private slots:
         m_workbench->freshMessages({PromptAnswer::Yes});
         m_workbench->dialogs.choose(other);
         QVERIFY(data->saveAs());
-        QCOMPARE(data->windowTitle(), QStringLiteral("other.bdc"));
+        QCOMPARE(data->windowTitle(), QStringLiteral("other.bdc[*]"));
         QVERIFY(test::ReadBytes(other).startsWith("{"));
     }
 
@@ -409,7 +409,7 @@ private slots:
         // A project with no data window open: opened here, its folder remembered.
         drop(path);
         QTRY_VERIFY(frmData::find());
-        QCOMPARE(frmData::find()->windowTitle(), QStringLiteral("study.bdc"));
+        QCOMPARE(frmData::find()->windowTitle(), QStringLiteral("study.bdc[*]"));
         QCOMPARE(QString::fromStdString(RememberedFolder()),
                  QDir::toNativeSeparators(m_folder->path()) + QDir::separator());
 

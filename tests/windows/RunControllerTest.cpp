@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -146,8 +148,13 @@ private slots:
 
         QVERIFY(clock.elapsed() < 10000);
         QVERIFY(outcome.stopped);
-        QCOMPARE(messages.asked.size(), size_t(1));
+        QCOMPARE(messages.asked.size(), size_t(2));
         QCOMPARE(messages.asked[0].text, QStringLiteral("Stop the analysis?"));
+        // Then what the stop left.
+        QVERIFY2(messages.asked[1].text.startsWith(
+                     QStringLiteral("The analysis was stopped.\n\nIt left these result files:\n")),
+                 qPrintable(messages.asked[1].text));
+        QVERIFY(messages.asked[1].text.contains(m_data->filePath(QStringLiteral("study.out"))));
         const QList<frmTextFileViewer*> viewers = m_frame->viewerWindows();
         QCOMPARE(Captions(viewers), QStringList{QStringLiteral("study.out")});
         QVERIFY(viewers.constFirst()->text().contains(QStringLiteral("Helper process")));
@@ -182,6 +189,9 @@ private slots:
         const RunOutcome outcome = m_controller->run(broken);
         QCOMPARE(outcome.end, RunEnd::CheckErrors);
         QCOMPARE(Captions(m_frame->viewerWindows()), QStringList{QStringLiteral("study.err")});
+        QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
+        QVERIFY(m_workbench->messages.asked[0].text.startsWith(
+            QStringLiteral("The data check found errors, so no analysis ran.")));
         QVERIFY(m_frame->viewerWindows().constFirst()->text().contains(
             QStringLiteral("No Covariates are specified.")));
 
@@ -202,6 +212,25 @@ private slots:
                  (QStringList{QStringLiteral("study.err"), QStringLiteral("Untitled.err")}));
         QCOMPARE(m_frame->viewerWindows().constLast()->fileName(),
                  m_program->filePath(QStringLiteral("Untitled.err")));
+    }
+
+    // Rows the check warned about: the report opens beside the output, which
+    // is in front, and a message counts the rows left out.
+    void rowsLeftOutAreCountedBesideTheOutput()
+    {
+        Project project = StudyProject();
+        project.sheet.setCellText(3, 3, "old");
+        SetFileName(project, m_data->filePath(QStringLiteral("study.bdc")).toStdString());
+        m_controller->run(project);
+        QCOMPARE(Captions(m_frame->viewerWindows()),
+                 (QStringList{QStringLiteral("study.err"), QStringLiteral("study.out")}));
+        QCOMPARE(m_frame->mdiArea()->activeSubWindow()->widget(),
+                 m_frame->viewerWindows().constLast());
+        QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
+        QCOMPARE(m_workbench->messages.asked[0].text,
+                 QStringLiteral("1 of the 4 sheet rows with data was left out of the analysis.\n\n"
+                                "The warnings of the data check in ") +
+                     m_data->filePath(QStringLiteral("study.err")) + QStringLiteral(" say why."));
     }
 
     void neverSavedProjectRunsAsUntitled()

@@ -118,6 +118,27 @@ private slots:
         QTRY_VERIFY(m_wait->frameCounter() != paused);
     }
 
+    // The time taken so far shows below the message, which stays as it was,
+    // and goes on while the ball rests under the pointer.
+    void theElapsedTimeGoesOnBesideTheMessage()
+    {
+        m_frame->hide();
+        m_wait->showOver(nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(m_wait.get()));
+        QCOMPARE(m_wait->elapsed(), QStringLiteral("Elapsed time: 0:00"));
+        QCOMPARE(m_wait->message(), QStringLiteral("Calculations in progress.  Please stand by."));
+        auto* label = m_wait->findChild<QLabel*>(QStringLiteral("lblElapsed"));
+        QVERIFY(label && label->isVisible());
+        QVERIFY(label->geometry().top() >=
+                m_wait->findChild<QLabel*>(QStringLiteral("lblMessage"))->geometry().bottom());
+        const QSize size = m_wait->size();
+        QTest::mouseMove(m_wait->picture(), QPoint(40, 40));
+        QTRY_VERIFY(m_wait->isPaused());
+        QTRY_COMPARE_WITH_TIMEOUT(m_wait->elapsed(), QStringLiteral("Elapsed time: 0:01"), 3000);
+        QCOMPARE(label->text(), m_wait->elapsed());
+        QCOMPARE(m_wait->size(), size);
+    }
+
     // Closing the window while the engine runs asks; only Yes asks for the
     // stop, once, and the window stays until the run closes it.
     void closingAsksWhetherToStop()

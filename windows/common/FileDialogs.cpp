@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTreeView>
@@ -77,6 +78,12 @@ FileDialogAnswer QtFileDialogRunner::run(const FileDialogRequest& request)
         }
     }
     PlaceDialogOnShow(&dialog, request.placementMode, request.owner);
+    // Qt gives the focus to the file list, whose type-ahead would swallow a
+    // typed path; once the dialog shows, the name box takes it.
+    if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        QMetaObject::invokeMethod(
+            nameBox, [nameBox] { nameBox->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

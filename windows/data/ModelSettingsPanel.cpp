@@ -59,6 +59,7 @@ ModelSettingsPanel::ModelSettingsPanel(Project& project, QWidget* parent)
                 if (shown != m_txtITN->text()) {
                     m_txtITN->setText(shown);
                 }
+                emit settingsLeft();
             });
     connect(m_txtNFAC, &EntryTextBox::left, this,
             [this](const QString& entryText, const QString& text) {
@@ -68,10 +69,12 @@ ModelSettingsPanel::ModelSettingsPanel(Project& project, QWidget* parent)
                     m_txtNFAC->setText(shown);
                 }
                 m_fpsFAC->showNames(m_project.settings.factorNames);
+                emit settingsLeft();
             });
     connect(m_fpsFAC, &FactorNameList::nameEdited, this, [this](int row, const QString& text) {
         EditFactorName(m_project, row, FromQString(text));
         m_fpsFAC->showNames(m_project.settings.factorNames);
+        emit settingsLeft();
     });
     showSettings();
 }

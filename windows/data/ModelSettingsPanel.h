@@ -35,6 +35,10 @@ public:
     EntryTextBox* factorsBox() const { return m_txtNFAC; }
     FactorNameList* factorNameList() const { return m_fpsFAC; }
 
+signals:
+    // A field's leaving step has run; the project may now be modified.
+    void settingsLeft();
+
 private:
     void placeFields();
 

@@ -87,10 +87,21 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmData"));
-    setWindowTitle(ToQString(m_project.caption));
     SetHelpTopic(this, kDataWindowHelpTopic);
 
     m_model = new DataSheetModel(m_project, m_undoStack, this);
+    // Every edit of the sheet reaches the view through the model; the mark
+    // follows once the edit has set the project's flag.
+    const auto edited = [this] {
+        QMetaObject::invokeMethod(this, &frmData::showCaption, Qt::QueuedConnection);
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, edited);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, edited);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, edited);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, edited);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, edited);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, edited);
+    connect(m_model, &QAbstractItemModel::modelReset, this, edited);
     m_fpsData = new DataSheetView(this);
     m_fpsData->setSheetModel(m_model);
     connect(m_fpsData, &DataSheetView::cellClicked, this, &frmData::leftClick);
@@ -130,6 +141,13 @@ frmData::frmData(Project project, WorkbenchServices& services, Start start, File
     setTabOrder(m_fpsData, m_settings->newtonCyclesBox());
     m_fpsData->setFocus(Qt::OtherFocusReason);
     resize(640, 420);
+    showCaption();
+}
+
+void frmData::showCaption()
+{
+    setWindowTitle(ToQString(m_project.caption) + QStringLiteral("[*]"));
+    setWindowModified(m_project.modified);
 }
 
 void frmData::createFields(Start start)
@@ -150,6 +168,7 @@ void frmData::createFields(Start start)
     connect(m_txtTitle, &EntryTextBox::left, this,
             [this](const QString& entryText, const QString& text) {
                 LeaveTitleBox(m_project, FromQString(entryText), FromQString(text));
+                showCaption();
             });
     // The caption 60 twips right of the sheet's left edge, the box from 600.
     const int captionLeft = TwipsToPixelsX(kTitleCaptionLeft - kMarginLeft);
@@ -170,6 +189,7 @@ void frmData::createFields(Start start)
     m_settingsArea = new QWidget(this);
     m_settingsArea->setObjectName(QStringLiteral("settingsArea"));
     m_settings = new ModelSettingsPanel(m_project, m_settingsArea);
+    connect(m_settings, &ModelSettingsPanel::settingsLeft, this, &frmData::showCaption);
     auto* settingsLayout = new QHBoxLayout(m_settingsArea);
     settingsLayout->setContentsMargins(0, 0, 0, 0);
     settingsLayout->addWidget(m_settings);
@@ -285,6 +305,8 @@ void frmData::createMenus()
     QMenu* file = MakeMenu(this, "mnuFile", tr("&File"), 1000);
     if (frame) {
         file->addAction(frame->newProjectAction());
+        // With this window open, Open starts a second workbench.
+        file->addAction(frame->openAction());
     }
     file->addAction(m_mnuImport);
     file->addAction(m_mnuClose);
@@ -485,7 +507,7 @@ void frmData::importDataFile(const QString& path)
     ImportDataFile(FromQString(path), m_project, ui, m_services.workbooks);
     // Also when the window is closing: the user may keep it at the save
     // question, under the name the import gave the project.
-    setWindowTitle(ToQString(m_project.caption));
+    showCaption();
 }
 
 void frmData::checkData()
@@ -493,14 +515,14 @@ void frmData::checkData()
     finishEditing();
     CheckProject(m_project, m_services);
     // A project without a name is now Untitled.bdc in the program folder.
-    setWindowTitle(ToQString(m_project.caption));
+    showCaption();
 }
 
 void frmData::run()
 {
     finishEditing();
     RunProject(m_project, m_services);
-    setWindowTitle(ToQString(m_project.caption));
+    showCaption();
 }
 
 void frmData::showColumnProperties()
@@ -514,13 +536,14 @@ void frmData::showColumnProperties()
     dialog.centerOn(QCursor::pos());
     if (dialog.exec() == QDialog::Accepted) {
         m_model->applyColumnProperties(column, dialog.chosen());
+        showCaption();
     }
 }
 
 bool frmData::save()
 {
     finishEditing();
-    if (SaveNeedsSaveAs(m_project.fileName, m_project.caption)) {
+    if (SaveNeedsSaveAs(m_project.fileName, m_project.caption, m_project.namedAfterImport)) {
         return saveAs();
     }
     if (const Result saved = SaveProject(m_project, m_project.fileName, m_faults); !saved.ok) {
@@ -528,6 +551,7 @@ bool frmData::save()
         return false;
     }
     m_project.modified = false;
+    showCaption();
     return true;
 }
 
@@ -548,8 +572,8 @@ bool frmData::saveAs()
         return false;
     }
     SetFileName(m_project, FromQString(path));
-    setWindowTitle(ToQString(m_project.caption));
     m_project.modified = false;
+    showCaption();
     return true;
 }
 
@@ -571,7 +595,7 @@ bool frmData::readyToClose()
             area->setActiveSubWindow(sub);
         }
     }
-    switch (ShowMessage(m_services.ui, ToQString(CloseQuestion(FromQString(windowTitle()))),
+    switch (ShowMessage(m_services.ui, ToQString(CloseQuestion(m_project.caption)),
                         QString::fromLatin1(kCloseQuestionTitle), PromptIcon::Question,
                         PromptButtons::YesNoCancel, PromptAnswer::Yes)) {
     case PromptAnswer::Yes:

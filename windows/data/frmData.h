@@ -118,6 +118,9 @@ private:
     void run();
     void showColumnProperties();
     void showSaveFailure(const std::string& reason);
+    // The project's caption with Qt's modified mark, shown while the project
+    // holds unsaved changes.
+    void showCaption();
 
     WorkbenchServices& m_services;
     FileFaults& m_faults;

@@ -148,7 +148,7 @@ void frmBrevol::createActions()
     m_newProject =
         MakeAction(this, "mnuNewProject", tr("&New Project"), 1100, QKeySequence(tr("Ctrl+N")));
     connect(m_newProject, &QAction::triggered, this,
-            [this] { StartSecondInstance(m_services.desktop); });
+            [this] { StartSecondInstance(m_services.desktop, kNewProjectArgument); });
     m_openTextFile = MakeAction(this, "mnuOpenTextFile", tr("Open &Text File..."), 1600);
     connect(m_openTextFile, &QAction::triggered, this,
             [this] { frmTextFileViewer::openTextFile(m_services, this); });
@@ -203,7 +203,12 @@ void frmBrevol::fillWindowMenu(QMenu* menu)
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows.at(i);
-        const QString caption = window->widget() ? window->widget()->windowTitle() : QString();
+        QString caption;
+        if (const QWidget* child = window->widget()) {
+            caption = child->windowTitle();
+            caption.replace(QStringLiteral("[*]"),
+                            child->isWindowModified() ? QStringLiteral("*") : QString());
+        }
         const QString number =
             i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
         QAction* entry = menu->addAction(number + caption);
@@ -300,7 +305,7 @@ frmData* frmBrevol::newDataWindow()
 void frmBrevol::openProject()
 {
     if (frmData::find()) {
-        StartSecondInstance(m_services.desktop, QStringLiteral("/o"));
+        StartSecondInstance(m_services.desktop, kOpenArgument);
         return;
     }
     const QString path = ShowOpenDialog(
@@ -351,7 +356,7 @@ void frmBrevol::openDroppedFile(const QString& path)
     frmData* dataWindow = frmData::find();
     if (KindOfDroppedFile(FromQString(path)) == DroppedFile::Project) {
         if (dataWindow) {
-            StartSecondInstance(m_services.desktop, QStringLiteral("/o"));
+            StartSecondInstance(m_services.desktop, kOpenArgument);
         } else {
             openProjectFile(path);
         }
@@ -463,6 +468,18 @@ void frmBrevol::offsetAsInstance(int instance)
             return;
         }
     }
+}
+
+void frmBrevol::startWith(const QString& argument)
+{
+    if (argument != kNewProjectArgument) {
+        return;
+    }
+    newDataWindow();
+    // Started from another workbench's window, which kept the focus: the
+    // new project is what the user asked to see.
+    raise();
+    activateWindow();
 }
 
 bool frmBrevol::closeAllChildren()

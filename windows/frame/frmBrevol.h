@@ -45,6 +45,7 @@ public:
     QAction* exitAction() const { return m_mnuExit; }
     QAction* newProjectAction() const { return m_newProject; }
     QAction* openTextFileAction() const { return m_openTextFile; }
+    QAction* openAction() const { return m_mnuOpen; } // "&Open BDC..."
     // The Help menu, shown by the frame and by every child window.
     QMenu* helpMenu() const { return m_mnuHelp; }
     // A "&Window" menu listing the open child windows, for a child's menu bar.
@@ -61,6 +62,11 @@ public:
     // another running workbench (number `instance`, counting from 0) does not
     // hide under it or it under that one.
     void offsetAsInstance(int instance);
+
+    // What a workbench does with the argument another one started it with:
+    // New Project's opens an empty project in front of every other window;
+    // any other argument is ignored (SecondInstance.h).
+    void startWith(const QString& argument);
 
     // Asks every child whether it may close (MdiChild::readyToClose) and
     // closes them all once all have agreed; false, with every window kept,

@@ -1,5 +1,6 @@
 #include "windows/import/WorkbenchImportUi.h"
 
+#include "import/TextImport.h"
 #include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
@@ -155,9 +156,23 @@ bool WorkbenchImportUi::keepGoing(std::uint64_t done, std::uint64_t total)
     return !m_progress->wasCanceled();
 }
 
-void WorkbenchImportUi::tokenizerError(const std::string& message)
+LineFaultAnswer WorkbenchImportUi::tokenizerError(const std::string& message)
 {
-    ShowMessage(m_services.ui, ToQString(message), QString(), PromptIcon::None);
+    switch (ShowMessage(m_services.ui, ToQString(LineFaultQuestion(message)), QString(),
+                        PromptIcon::None, PromptButtons::YesNoCancel, PromptAnswer::Yes)) {
+    case PromptAnswer::Yes:
+        return LineFaultAnswer::ShowNext;
+    case PromptAnswer::No:
+        return LineFaultAnswer::GoOnQuietly;
+    default:
+        return LineFaultAnswer::Cancel;
+    }
+}
+
+void WorkbenchImportUi::faultsPassedOver(std::uint64_t faultyLines)
+{
+    ShowMessage(m_services.ui, ToQString(FaultyLinesMessage(faultyLines)), QString(),
+                PromptIcon::Information);
 }
 
 } // namespace brevol

@@ -39,7 +39,8 @@ public:
     void disableImportCommand() override;
     std::string programDirectory() override;
     bool keepGoing(std::uint64_t done, std::uint64_t total) override;
-    void tokenizerError(const std::string& message) override;
+    LineFaultAnswer tokenizerError(const std::string& message) override;
+    void faultsPassedOver(std::uint64_t faultyLines) override;
 
     // How long a read runs before its progress shows.
     static constexpr int kProgressDelayMilliseconds = 700;

@@ -195,6 +195,12 @@ void frmDataFormat::createControls()
 
     m_fpsImport = new QTableView(m_fraFormat);
     m_fpsImport->setObjectName(QStringLiteral("fpsImport"));
+    // The faults of the lines shown, in one line below the preview rather
+    // than a message for each.
+    m_lblFaults = new QLabel(m_fraFormat);
+    m_lblFaults->setObjectName(QStringLiteral("lblFaults"));
+    m_lblFaults->setTextFormat(Qt::PlainText);
+    m_lblFaults->hide();
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setStyleHint(QFont::TypeWriter);
     m_fpsImport->setFont(fixed);
@@ -289,6 +295,7 @@ void frmDataFormat::layOutControls()
     grid->addWidget(m_fpsImport, 1);
     grid->addWidget(m_previewScroll);
     format->addLayout(grid, 1);
+    format->addWidget(m_lblFaults);
 
     auto* excel = new QVBoxLayout(m_fraExcel);
     excel->setSpacing(spacing);
@@ -362,6 +369,9 @@ void frmDataFormat::showModel()
     m_chkAutoSeg->setChecked(m_model.autoSegment());
     m_chkHeaderRow->setChecked(m_model.headerRowChecked());
     m_previewModel->showFrom(m_model.topLine());
+    const QString faults = ToQString(PreviewFaultsNote(m_model.preview().faults()));
+    m_lblFaults->setText(faults);
+    m_lblFaults->setVisible(!faults.isEmpty());
     applyColumnWidths();
     fitScrollBar();
 }

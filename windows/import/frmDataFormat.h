@@ -97,6 +97,7 @@ private:
     QRadioButton* m_optDelimited = nullptr;
     QRadioButton* m_optExcel = nullptr;
     QLabel* m_lblDelimiter = nullptr;
+    QLabel* m_lblFaults = nullptr;
     QComboBox* m_cboDelimiter = nullptr;
     QCheckBox* m_chkAutoSeg = nullptr;
     QCheckBox* m_chkHeaderRow = nullptr;

@@ -109,6 +109,12 @@ bool PrintsToFile(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
+// A PDF file can always be written; a paper printer needs one installed.
+bool PaperPrinterMissing(Printers& printers)
+{
+    return !printers.installed() && !PrintsToFile(printers.current());
+}
+
 // Where a printout to a file goes: asked each time, proposed in the folder
 // of the last one under the document's name, never over another file
 // without asking. Empty when the user cancelled.
@@ -196,7 +202,12 @@ QPrinter& SystemPrinters::current()
                 chosen = available.first();
             }
         }
-        m_printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+        if (chosen.isNull()) {
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+        } else {
+            m_printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+        }
     }
     return *m_printer;
 }
@@ -232,7 +243,7 @@ QList<int> PrintedPageOrder(int pageCount, const QPageRanges& selected, int copi
 void PrintTextFile(WorkbenchServices& services, const QString& text, const QString& title,
                    const QFont& viewerFont, QWidget* owner)
 {
-    if (!services.printers.installed()) {
+    if (PaperPrinterMissing(services.printers)) {
         SayNoPrinters(services.ui);
         return;
     }
@@ -314,7 +325,7 @@ void SetPrinterFont(PrintJob& job, const QString& name)
 
 void PrinterSetup(WorkbenchServices& services, const QString& documentName, QWidget* parent)
 {
-    if (!services.printers.installed()) {
+    if (PaperPrinterMissing(services.printers)) {
         SayNoPrinters(services.ui);
         return;
     }

@@ -24,16 +24,18 @@ class Printers
 public:
     virtual ~Printers() = default;
 
-    // Whether any printer is installed.
+    // Whether any paper printer is installed.
     virtual bool installed() = 0;
 
     // The program's current printer, with the settings chosen in Print
-    // Setup. Only asked for when a printer is installed.
+    // Setup; without a paper printer, one that prints to a PDF file, which
+    // needs no print system.
     virtual QPrinter& current() = 0;
 };
 
 // The system's printers. The current printer starts as the system's default
-// printer, or the first installed one when the system names no default, and
+// printer, or the first installed one when the system names no default, or
+// printing to a PDF file when the system has no printer at all, and
 // is kept with the settings chosen in Print Setup for the program's later
 // prints; the system's default printer is left as it is.
 class SystemPrinters : public Printers
@@ -75,9 +77,10 @@ struct PageMargins
 // the file is replaced only once the printout is complete, and a file that
 // cannot be written is reported.
 //
-// Without an installed printer it says so and prints nothing. A failure of a
-// real printer ends the document with what was already sent, without a
-// message.
+// Without an installed printer it prints to a PDF file; only a paper printer
+// that is no longer installed makes it say that there are no printers and
+// print nothing. A failure of a real printer ends the document with what was
+// already sent, without a message.
 void PrintTextFile(WorkbenchServices& services, const QString& text, const QString& title,
                    const QFont& viewerFont, QWidget* owner);
 
@@ -99,7 +102,8 @@ void SetPrinterFont(PrintJob& job, const QString& name);
 // a page range for the next printout, printing to a PDF file); they are kept
 // for the program's later prints, and printing to a file stays chosen when
 // the dialog opens again. `documentName` is the document it is opened for.
-// Cancelling changes nothing. Its Help button and F1 open the help window.
+// Without an installed printer it offers printing to a PDF file. Cancelling
+// changes nothing. Its Help button and F1 open the help window.
 void PrinterSetup(WorkbenchServices& services, const QString& documentName, QWidget* parent);
 
 } // namespace brevol

@@ -24,7 +24,14 @@ RunController::~RunController() = default;
 
 RunOutcome RunController::run(Project& project)
 {
-    return RunAnalysis(project, m_programDirectory, m_launcher, *this, m_services.ui);
+    const RunOutcome outcome =
+        RunAnalysis(project, m_programDirectory, m_launcher, *this, m_services.ui);
+    // Beside the report or the output the run opened: what they alone would
+    // not say.
+    if (const std::string message = RunEndMessage(outcome); !message.empty()) {
+        ShowMessage(m_services.ui, ToQString(message), QString(), PromptIcon::Information);
+    }
+    return outcome;
 }
 
 DataCheckResult RunController::checkData(Project& project)

@@ -26,7 +26,7 @@ public:
                   EngineLauncher& launcher);
     ~RunController() override;
 
-    // The Run command.
+    // The Run command, with RunEndMessage after it.
     RunOutcome run(Project& project);
     // The Check Data command: the check, its report always opened (in place
     // of a viewer of an earlier one); a report that cannot be written is a

@@ -1,5 +1,7 @@
 #include "windows/run/frmWait.h"
 
+#include "support/ElapsedTimeText.h"
+#include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/frame/frmSplash.h"
@@ -10,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace brevol {
@@ -46,16 +49,51 @@ frmWait::frmWait(WorkbenchServices& services)
     m_lblMessage->setTextFormat(Qt::PlainText);
     m_lblMessage->setMouseTracking(true);
 
+    // A sign of life besides the ball, which stops while the pointer rests
+    // on it: the time the analysis has taken so far.
+    m_lblElapsed = new QLabel(this);
+    m_lblElapsed->setObjectName(QStringLiteral("lblElapsed"));
+    m_lblElapsed->setTextFormat(Qt::PlainText);
+    m_lblElapsed->setMouseTracking(true);
+    m_lblElapsed->setText(elapsedText(0));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    texts->addWidget(m_lblMessage);
+    texts->addWidget(m_lblElapsed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(24, 18, 32, 18);
     layout->setSpacing(22);
     layout->addWidget(m_imgAnimation, 0, Qt::AlignVCenter);
-    layout->addWidget(m_lblMessage, 1, Qt::AlignVCenter);
+    layout->addLayout(texts, 1);
+    texts->setAlignment(Qt::AlignVCenter);
+    // Room for hours, so the window keeps its size as the time grows.
+    m_lblElapsed->setMinimumWidth(
+        m_lblElapsed->fontMetrics().horizontalAdvance(elapsedText(99 * 3600)));
     setFixedSize(sizeHint());
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kFrameIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &frmWait::nextFrame);
+    connect(m_timer, &QTimer::timeout, this, &frmWait::showElapsed);
+}
+
+QString frmWait::elapsedText(qint64 seconds) const
+{
+    return tr("Elapsed time: %1").arg(ToQString(ElapsedTimeText(seconds)));
+}
+
+QString frmWait::elapsed() const
+{
+    return m_lblElapsed->text();
+}
+
+void frmWait::showElapsed()
+{
+    const QString text = elapsedText(m_clock.isValid() ? m_clock.elapsed() / 1000 : 0);
+    if (text != m_lblElapsed->text()) {
+        m_lblElapsed->setText(text);
+    }
 }
 
 frmWait::~frmWait()
@@ -84,6 +122,7 @@ void frmWait::showOver(QWidget* owner)
     CenterForm(this, owner);
     raise();
     activateWindow();
+    m_clock.start();
     m_timer->start();
 }
 

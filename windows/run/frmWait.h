@@ -2,6 +2,7 @@
 
 #include "windows/common/WorkbenchServices.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -13,7 +14,7 @@ class QTimer;
 namespace brevol {
 
 // The wait window of an analysis run: "Calculations in progress.  Please
-// stand by." beside a turning ball. While it shows, every other window of
+// stand by." and the time taken so far beside a turning ball. While it shows, every other window of
 // the program is disabled (and cannot be closed). Closing it asks whether to
 // stop the analysis; it knows nothing of the engine and only says so through
 // stopRequested(). Created for each run, closed with finish().
@@ -34,6 +35,8 @@ public:
     void finish();
 
     QString message() const;
+    // "Elapsed time: 0:07": the time since the window showed.
+    QString elapsed() const;
     int frameCounter() const { return m_frameCounter; }
     bool isPaused() const { return m_paused; }
     QLabel* picture() const { return m_imgAnimation; }
@@ -50,11 +53,15 @@ protected:
 
 private:
     void nextFrame();
+    void showElapsed();
+    QString elapsedText(qint64 seconds) const;
     void enableOthers();
 
     WorkbenchServices& m_services;
     QLabel* m_lblMessage = nullptr;
     QLabel* m_imgAnimation = nullptr;
+    QLabel* m_lblElapsed = nullptr;
+    QElapsedTimer m_clock;
     QList<QPixmap> m_frames; // the 15 frames of the animation
     QTimer* m_timer = nullptr;
     int m_frameCounter = 0;

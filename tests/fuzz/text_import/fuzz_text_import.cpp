@@ -28,16 +28,11 @@ namespace {
 struct Quiet : brevol::TextImportObserver
 {
     bool keepGoing(std::uint64_t, std::uint64_t) override { return true; }
-    void tokenizerError(const std::string&) override {}
-};
-
-struct Silent : brevol::Prompt
-{
-    brevol::PromptAnswer ask(const std::string&, const std::string&, brevol::PromptIcon,
-                             brevol::PromptButtons) override
+    brevol::LineFaultAnswer tokenizerError(const std::string&) override
     {
-        return brevol::PromptAnswer::Ok;
+        return brevol::LineFaultAnswer::ShowNext;
     }
+    void faultsPassedOver(std::uint64_t) override {}
 };
 
 void Check(bool holds)
@@ -117,12 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.SegmentWidths = brevol::AutoSegmentFixed(path, lines, length);
 
     brevol::ImportPreview preview(path, lines, length);
-    Silent prompt;
     std::vector<int> widths = state.SegmentWidths;
     preview.setColumnWidths(widths);
-    preview.fill(1, 30, {state.FileType, state.Delimiter, state.InitialSeg != 0}, widths, prompt);
+    preview.fill(1, 30, {state.FileType, state.Delimiter, state.InitialSeg != 0}, widths);
     preview.fill(static_cast<std::int64_t>(lines / 2) + 1, static_cast<std::int64_t>(lines / 2) + 9,
-                 {state.FileType, state.Delimiter, state.InitialSeg != 0}, widths, prompt);
+                 {state.FileType, state.Delimiter, state.InitialSeg != 0}, widths);
     brevol::DetectHeaderRow(preview);
     preview.setColumnWidths(preview.maxTextColumnWidths());
 
