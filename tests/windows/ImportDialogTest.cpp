@@ -10,6 +10,7 @@
 #include "import/ImportPreview.h"
 #include "import/InputFile.h"
 #include "import/TextPositions.h"
+#include "project/ProjectOperations.h"
 #include "support/ProgramInfo.h"
 #include "support/Settings.h"
 #include "windows/common/CoreText.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -320,7 +322,8 @@ private slots:
         QCOMPARE(m_workbench->dialogs.requests.size(), 1);
         QCOMPARE(m_workbench->dialogs.requests[0].title, QStringLiteral("Open a file to import"));
         QCOMPARE(m_workbench->dialogs.requests[0].nameFilters,
-                 (QStringList{"Excel Spreadsheets (*.xls)", "All Files (*)"}));
+                 (QStringList{"Data Files (*.csv *.txt *.dat *.prn *.xls *.xlsx *.ods *.fods)",
+                              "Excel Spreadsheets (*.xls)", "All Files (*)"}));
 
         frmData* data = frmData::find();
         QVERIFY(data);
@@ -428,12 +431,116 @@ private slots:
         m_pendingDialog = false;
     }
 
+    // The window and the batch import through one path: the window's import,
+    // OK with what the format dialog proposes and then Save As, writes the
+    // same project file as "brevol-batch import". A worksheet's header row
+    // names its columns in both.
+    void theWindowAndTheBatchImportAlike_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("formats");
+        const QStringList labels{"y1", "y2", "y3", "age", "income", "region", "wt"};
+        const QStringList formats{"I1", "I1", "I1", "I2", "F4.2", "A5", "F5.3"};
+        QTest::newRow("xlsx") << kWorkbooks + "one_sheet.xlsx" << labels << formats;
+        QTest::newRow("ods") << kWorkbooks + "one_sheet.ods" << labels << formats;
+        QTest::newRow("xls") << kWorkbooks + "one_sheet.xls" << labels << formats;
+        QTest::newRow("first of three worksheets")
+            << kWorkbooks + "three_sheets.xlsx" << labels << formats;
+        QTest::newRow("csv") << QString() << QStringList{"id", "score", "group"}
+                             << QStringList{"I2", "F5.2", "A5"};
+    }
+    void theWindowAndTheBatchImportAlike()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, formats);
+        if (file.isEmpty()) {
+            file = writeFile("scores.csv", "id,score,group\r\n1,2.5,north\r\n12,10.25,south\r\n"
+                                           "3,,east\r\n");
+        }
+        openFrame();
+        m_workbench->dialogs.choose(file);
+        whenDialogOpens([](frmDataFormat* dialog) {
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
+        m_pendingDialog = false;
+        frmData* data = frmData::find();
+        QVERIFY(data);
+        const Project& project = data->project();
+        QCOMPARE(project.columnCount(), int(labels.size()));
+        for (int c = 1; c <= project.columnCount(); ++c) {
+            QCOMPARE(ToQString(project.column(c).label), labels[c - 1]);
+            QCOMPARE(ToQString(project.column(c).formatCode), formats[c - 1]);
+            QCOMPARE(data->sheetModel()
+                         ->headerData(c - 1, Qt::Horizontal, DataSheetModel::LabelRole)
+                         .toString(),
+                     labels[c - 1]);
+        }
+        QVERIFY(!data->importAction()->isEnabled());
+        QVERIFY(m_workbench->messages.asked.empty());
+
+        const QString saved = m_folder->filePath(QStringLiteral("window.bdc"));
+        m_workbench->dialogs.choose(saved);
+        data->findChild<QAction*>(QStringLiteral("mnuSaveAs"))->trigger();
+        QVERIFY(QFile::exists(saved));
+
+        const QString batched = m_folder->filePath(QStringLiteral("batch.bdc"));
+        QProcess batch;
+        batch.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brevol-batch"),
+                    {QStringLiteral("import"), file, QStringLiteral("-o"), batched});
+        QVERIFY(batch.waitForFinished(60000));
+        QCOMPARE(batch.exitCode(), 0);
+        QCOMPARE(test::ReadBytes(saved), test::ReadBytes(batched));
+    }
+
+    // An empty worksheet is said to be empty; the project stays as it was,
+    // the data window open with its commands as they were.
+    void anEmptyWorksheetLeavesTheProjectAsItWas()
+    {
+        openFrame();
+        frmData* data = m_frame->newDataWindow();
+        const QStringList commands{"mnuImport",       "mnuChangeHeader", "mnuInsertColumn",
+                                   "mnuDeleteColumn", "mnuInsertRow",    "mnuDeleteRow"};
+        auto enabled = [&data, &commands] {
+            QList<bool> states;
+            for (const QString& name : commands) {
+                auto* action = data->findChild<QAction*>(name);
+                states << (action && action->isEnabled());
+            }
+            return states;
+        };
+        const QList<bool> before = enabled();
+        const int rows = data->project().rowCount();
+        const QString title = data->windowTitle();
+        m_workbench->dialogs.choose(kWorkbooks + "three_sheets.xlsx");
+        whenDialogOpens([](frmDataFormat* dialog) {
+            auto* list = Child<QListWidget>(dialog, "lstWorkSheet");
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        data->importAction()->trigger();
+        QVERIFY(m_dialogSeen);
+        QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
+        QCOMPARE(m_workbench->messages.asked[0].text,
+                 QStringLiteral("The worksheet 'Empty' in three_sheets.xlsx is empty: there is "
+                                "nothing to import."));
+        QCOMPARE(frmData::find(), data);
+        QCOMPARE(data->project().rowCount(), rows);
+        QVERIFY(IsSheetEmpty(data->project()));
+        QVERIFY(!data->project().modified);
+        QCOMPARE(data->windowTitle(), title);
+        QCOMPARE(enabled(), before);
+    }
+
     // A long read shows its progress after a moment; Cancel there stops it.
     void theProgressOfALongReadCanBeCancelled()
     {
         openFrame();
-        frmData* data = m_frame->newDataWindow();
-        WorkbenchImportUi ui(*data, m_workbench->services, m_frame);
+        m_frame->newDataWindow();
+        WorkbenchImportUi ui(m_workbench->services, m_frame);
         QVERIFY(ui.keepGoing(0, 1000));
         QTest::qWait(WorkbenchImportUi::kProgressDelayMilliseconds + 100);
         QVERIFY(ui.keepGoing(500, 1000));
@@ -442,7 +549,7 @@ private slots:
         QTRY_VERIFY(progress->isVisible());
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(!ui.keepGoing(600, 1000));
-        ui.setBusy(false);
+        ui.endProgress();
         QVERIFY(!m_frame->findChild<QProgressDialog*>(QStringLiteral("importProgress")));
     }
 
