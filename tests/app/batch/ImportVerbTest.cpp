@@ -2,9 +2,9 @@
 // which lands beside this test program.
 
 #include "project/ProjectFile.h"
+#include "tests/common/FakeUserInterface.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/ScratchFolder.h"
-#include "tests/import/ImportTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,7 @@ using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
 
-const std::string kWorkbooks = BREVOL_TEST_DATA "/workbooks/";
+const std::string kWorkbooks = BREVOL_WORKBOOKS "/";
 
 struct BatchRun
 {
@@ -62,7 +62,7 @@ protected:
     Project Opened(const std::string& path)
     {
         Project project;
-        test::RecordingPrompt prompt;
+        test::FakeUserInterface prompt;
         EXPECT_TRUE(OpenProjectFile(path, project, prompt).ok);
         return project;
     }
