@@ -115,12 +115,8 @@ ImportArgumentsParse ParseImportArguments(const std::vector<std::string>& args)
             }
             result.fixedWidths = widths;
         } else if (arg == "--header") {
-            if (value != "auto") {
-                const auto row = Count(value, 0);
-                if (!row) {
-                    return Mistake("--header takes a line number, 0 or auto ('" + value + "')");
-                }
-                result.headerRow = row;
+            if (!ParseHeaderValue(value, result.headerRow)) {
+                return Mistake("--header takes a line number, 0 or auto ('" + value + "')");
             }
         } else if (arg == "--sheet") {
             const auto sheet = Count(value, 1);
