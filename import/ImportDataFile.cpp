@@ -155,8 +155,10 @@ std::string EmptyWorksheetMessage(const std::string& path, const std::string& wo
 
 std::string ImportFileFilter()
 {
-    return "Data Files (*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods)|"
-           "*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods|"
+    return "Data Files (*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;*.sav;*.zsav;*.por;"
+           "*.dta;*.sas7bdat;*.xpt)|"
+           "*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;*.sav;*.zsav;*.por;*.dta;"
+           "*.sas7bdat;*.xpt|"
            "Excel Spreadsheets (*.xls)|*.xls|"
            "All Files (*.*)|*.*";
 }
@@ -185,6 +187,12 @@ ImportChoice ChooseImport(const std::string& path, const std::string& programDir
     }
 
     switch (JudgeImportFile(choice.plan.file, reader)) {
+    case FileVerdict::Statistical:
+        // Its layout is in the file: no format dialog, as for a workbook
+        // of one worksheet.
+        choice.plan.kind = ImportKind::Statistical;
+        choice.step = ImportStep::Read;
+        break;
     case FileVerdict::Workbook:
         choice.step = ChooseWorksheet(choice, ui, reader, programDirectory);
         break;
@@ -205,9 +213,17 @@ ImportChoice ChooseImport(const std::string& path, const std::string& programDir
 ImportStep FinishImport(const ImportChoice& choice, const ImportedFile& outcome, Project& project,
                         ImportUi& ui)
 {
-    if (outcome.emptyWorksheet) {
-        ui.showMessage(EmptyWorksheetMessage(choice.plan.file, choice.worksheetName), "",
-                       PromptIcon::Information);
+    if (outcome.noData) {
+        ui.showMessage(choice.plan.kind == ImportKind::Workbook
+                           ? EmptyWorksheetMessage(choice.plan.file, choice.worksheetName)
+                           : NoDataMessage(choice.plan.file),
+                       "", PromptIcon::Information);
+        return ImportStep::Stay;
+    }
+    // A data file the reader found fault with is named in its message; the
+    // window keeps the project it had.
+    if (choice.plan.kind == ImportKind::Statistical && !outcome.ok && !outcome.cancelled) {
+        ui.showMessage(outcome.message, "", PromptIcon::Exclamation);
         return ImportStep::Stay;
     }
     SetFileName(project, ImportedProjectPath(choice.plan.file));

@@ -14,7 +14,8 @@ namespace brevol {
 //
 // ChooseImport: an empty path lets the user choose the file; a workbook lists
 // its worksheets (the log goes to `programDirectory`) and lets the user pick
-// one when there are several; a text file goes through the format dialog.
+// one when there are several; a text file goes through the format dialog; a
+// statistics program's data file is read as it stands.
 // When the sheet already holds data a second workbench is asked for
 // ("/i") instead. Messages are shown through `ui`; the plan is filled when the
 // step is Read. A choice given up (Cancel) still names the project after the
@@ -36,9 +37,10 @@ ImportChoice ChooseImport(const std::string& path, const std::string& programDir
                           Project& project, ImportUi& ui, WorkbookReader& reader);
 
 // FinishImport: after the read, names the project after the file and tells
-// the user what went wrong, if anything: a cancelled or failed worksheet
-// closes the data window, a text file that could not be read keeps it, and an
-// empty worksheet is said to be empty and leaves the project as it was.
+// the user what went wrong, if anything: a cancelled read or a failed
+// worksheet closes the data window, a text file that could not be read keeps
+// it; an empty worksheet, a data file of no case and a damaged data file are
+// said to be so and leave the project as it was.
 // Returns Stay or CloseWindow.
 ImportStep FinishImport(const ImportChoice& choice, const ImportedFile& outcome, Project& project,
                         ImportUi& ui);

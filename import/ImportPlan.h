@@ -6,13 +6,13 @@
 
 namespace brevol {
 
-// What a file is to the import, told by its content (and, for an old Excel
-// workbook the readers cannot load, by its name).
+// How the import reads a file.
 enum class ImportKind
 {
     Delimited,
     Fixed,
-    Workbook
+    Workbook,
+    Statistical // a statistics program's data file (SPSS, Stata, SAS)
 };
 
 // Everything the reading of one file needs, settled before it starts: by the

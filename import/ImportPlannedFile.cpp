@@ -6,6 +6,7 @@
 #include "import/SheetRowsGrid.h"
 #include "import/TextImport.h"
 #include "import/TextPositions.h"
+#include "import/stats/StatisticalFile.h"
 #include "project/ProjectOperations.h"
 #include "support/FileUtils.h"
 
@@ -68,7 +69,7 @@ ImportedFile ReadWorksheet(const ImportPlan& plan, Project& filled, TextImportOb
         return outcome;
     }
     if (filled.sheet.lastRowWithData() == 0) {
-        outcome.emptyWorksheet = true;
+        outcome.noData = true;
         return outcome;
     }
     const int headerRow =
@@ -80,6 +81,24 @@ ImportedFile ReadWorksheet(const ImportPlan& plan, Project& filled, TextImportOb
     filled.sheet.deleteRows(1, headerRow);
     SettleWorksheetColumns(filled);
     ApplyHeaderLabels(filled, header);
+    return outcome;
+}
+
+ImportedFile ReadStatistical(const ImportPlan& plan, Project& filled, ImportProgress& progress)
+{
+    const StatisticalImport read = ReadStatisticalFile(plan.file, filled.sheet, progress);
+    ImportedFile outcome;
+    outcome.ok = read.ok;
+    outcome.message = read.message;
+    outcome.cancelled = read.cancelled;
+    if (!read.ok) {
+        return outcome;
+    }
+    if (filled.sheet.lastRowWithData() == 0) {
+        outcome.noData = true;
+        return outcome;
+    }
+    ApplyHeaderLabels(filled, read.names);
     return outcome;
 }
 
@@ -99,6 +118,9 @@ int GuessTextHeaderRow(const ImportPlan& plan)
 
 FileVerdict JudgeImportFile(const std::string& path, WorkbookReader& reader)
 {
+    if (RecogniseStatisticalFile(path) != StatisticalKind::None) {
+        return FileVerdict::Statistical;
+    }
     if (reader.test(path)) {
         return FileVerdict::Workbook;
     }
@@ -110,10 +132,20 @@ ImportedFile ImportPlannedFile(const ImportPlan& plan, Project& project,
 {
     // Read beside the project, so a failed or cancelled read leaves it whole.
     Project filled;
-    ImportedFile outcome = plan.kind == ImportKind::Workbook
-                               ? ReadWorksheet(plan, filled, progress, reader)
-                               : ReadText(plan, filled, progress);
-    if (!outcome.ok || outcome.emptyWorksheet) {
+    ImportedFile outcome;
+    switch (plan.kind) {
+    case ImportKind::Workbook:
+        outcome = ReadWorksheet(plan, filled, progress, reader);
+        break;
+    case ImportKind::Statistical:
+        outcome = ReadStatistical(plan, filled, progress);
+        break;
+    case ImportKind::Delimited:
+    case ImportKind::Fixed:
+        outcome = ReadText(plan, filled, progress);
+        break;
+    }
+    if (!outcome.ok || outcome.noData) {
         return outcome;
     }
     TrimSheetToData(filled);

@@ -7,6 +7,7 @@
 #include "import/ImportPlannedFile.h"
 #include "import/InputFile.h"
 #include "import/TextPositions.h"
+#include "import/stats/StatisticalKind.h"
 #include "import/workbook/WorkbookFiles.h"
 #include "project/NumberText.h"
 #include "project/ProjectFile.h"
@@ -181,8 +182,18 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
     ImportPlan plan;
     plan.file = path;
     plan.headerRow = arguments.headerRow;
-    std::string worksheetName;
     switch (JudgeImportFile(path, reader)) {
+    case FileVerdict::Statistical:
+        if (arguments.delimiter || arguments.fixedWidths || arguments.fixedAuto ||
+            arguments.initialDigits || arguments.headerRow || arguments.sheet) {
+            Fail(err, "--delimiter, --initial-digits, --fixed, --fixed-auto, --header and --sheet "
+                      "do not go with " +
+                          StatisticalKindName(RecogniseStatisticalFile(path)) + "s; " + path +
+                          " is one");
+            return kBatchFailure;
+        }
+        plan.kind = ImportKind::Statistical;
+        break;
     case FileVerdict::Workbook: {
         if (arguments.delimiter || arguments.fixedWidths || arguments.fixedAuto ||
             arguments.initialDigits) {
@@ -206,7 +217,6 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
         plan.kind = ImportKind::Workbook;
         plan.workbookHandle = listing.handle;
         plan.sheetIndex = sheet - 1;
-        worksheetName = listing.names[static_cast<std::size_t>(sheet - 1)];
         break;
     }
     case FileVerdict::OldExcel: {
@@ -244,15 +254,15 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
     Project project = NewProject();
     BatchImportObserver observer(err);
     const ImportedFile imported = ImportPlannedFile(plan, project, observer, reader);
-    if (imported.emptyWorksheet) {
-        Fail(err, EmptyWorksheetMessage(path, worksheetName));
-        return kBatchFailure;
-    }
     if (!imported.ok) {
         Fail(err, plan.kind == ImportKind::Workbook
                       ? std::string(kImportFailedMessage) + " (" + imported.message + ")"
                       : imported.message);
         return kBatchFailure;
+    }
+    if (imported.noData) {
+        // An empty worksheet or a data file of no case makes an empty project.
+        project.sheet = Sheet();
     }
     SetFileName(project, arguments.output);
 

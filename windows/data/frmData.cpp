@@ -517,14 +517,14 @@ ImportStep frmData::readImport(const ImportChoice& choice, WorkbenchImportUi& ui
     m_fpsData->setUpdatesEnabled(false);
     m_model->beginRefill();
     m_services.ui.setBusyPointer(true);
-    if (choice.plan.kind != ImportKind::Workbook) {
+    if (choice.plan.kind == ImportKind::Delimited || choice.plan.kind == ImportKind::Fixed) {
         m_fpsData->setColumnWidthInCharacters(kImportedColumnCharacters);
     }
     const ImportedFile outcome =
         ImportPlannedFile(choice.plan, m_project, ui, m_services.workbooks);
     m_services.ui.setBusyPointer(false);
     ui.endProgress();
-    if (outcome.ok && !outcome.emptyWorksheet) {
+    if (outcome.ok && !outcome.noData) {
         m_fpsData->setRowNumberWidth(ImportedRowNumberWidth(m_project.sheet.lastRowWithData()));
     }
     m_model->endRefill();
