@@ -146,8 +146,10 @@ TEST_F(ImportDataFileTest, AskedForAFileThatTheUserDoesNotChooseChangesNothing)
     EXPECT_EQ(Import(""), ImportStep::Stay);
     EXPECT_EQ(m_ui.calls, (std::vector<std::string>{
                               "choose file: Open a file to import | "
-                              "Data Files (*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods)|"
-                              "*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods|"
+                              "Data Files (*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;"
+                              "*.sav;*.zsav;*.por;*.dta;*.sas7bdat;*.xpt)|"
+                              "*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;*.sav;*.zsav;"
+                              "*.por;*.dta;*.sas7bdat;*.xpt|"
                               "Excel Spreadsheets (*.xls)|*.xls|All Files (*.*)|*.*"}));
 }
 

@@ -51,6 +51,7 @@ using namespace brevol;
 namespace {
 
 const QString kWorkbooks = QStringLiteral(BREVOL_TEST_DATA "/../import/workbooks/");
+const QString kStats = QStringLiteral(BREVOL_TEST_DATA "/../import/stats/");
 
 // The three lines whose layout gives the cuts 4 and 8 (column widths 4.5 and
 // 8.5).
@@ -322,7 +323,8 @@ private slots:
         QCOMPARE(m_workbench->dialogs.requests.size(), 1);
         QCOMPARE(m_workbench->dialogs.requests[0].title, QStringLiteral("Open a file to import"));
         QCOMPARE(m_workbench->dialogs.requests[0].nameFilters,
-                 (QStringList{"Data Files (*.csv *.txt *.dat *.prn *.xls *.xlsx *.ods *.fods)",
+                 (QStringList{"Data Files (*.csv *.txt *.dat *.prn *.xls *.xlsx *.ods *.fods *.sav "
+                              "*.zsav *.por *.dta *.sas7bdat *.xpt)",
                               "Excel Spreadsheets (*.xls)", "All Files (*)"}));
 
         frmData* data = frmData::find();
@@ -438,21 +440,35 @@ private slots:
     void theWindowAndTheBatchImportAlike_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("formatDialog");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("formats");
         const QStringList labels{"y1", "y2", "y3", "age", "income", "region", "wt"};
         const QStringList formats{"I1", "I1", "I1", "I2", "F4.2", "A5", "F5.3"};
-        QTest::newRow("xlsx") << kWorkbooks + "one_sheet.xlsx" << labels << formats;
-        QTest::newRow("ods") << kWorkbooks + "one_sheet.ods" << labels << formats;
-        QTest::newRow("xls") << kWorkbooks + "one_sheet.xls" << labels << formats;
+        QTest::newRow("xlsx") << kWorkbooks + "one_sheet.xlsx" << false << labels << formats;
+        QTest::newRow("ods") << kWorkbooks + "one_sheet.ods" << false << labels << formats;
+        QTest::newRow("xls") << kWorkbooks + "one_sheet.xls" << false << labels << formats;
         QTest::newRow("first of three worksheets")
-            << kWorkbooks + "three_sheets.xlsx" << labels << formats;
-        QTest::newRow("csv") << QString() << QStringList{"id", "score", "group"}
+            << kWorkbooks + "three_sheets.xlsx" << true << labels << formats;
+        QTest::newRow("csv") << QString() << true << QStringList{"id", "score", "group"}
                              << QStringList{"I2", "F5.2", "A5"};
+        // Statistics programs' data files skip the format dialog; their
+        // variables' names label the columns.
+        const QStringList variables{"id",    "score", "answer", "when",
+                                    "stamp", "clock", "text",   "a_very_l"};
+        const QStringList mixed{"I1", "F15.1", "I1", "A10", "A19", "A8", "A6", "I1"};
+        QTest::newRow("sav") << kStats + "haven_mixed.sav" << false << variables << mixed;
+        QTest::newRow("zsav") << kStats + "haven_mixed.zsav" << false << variables << mixed;
+        QTest::newRow("sas7bdat") << kStats + "haven_mixed.sas7bdat" << false << variables << mixed;
+        QTest::newRow("dta") << kStats + "haven_mixed_v13.dta" << false << variables
+                             << QStringList{"I1", "F15.1", "I1", "A10", "A19", "F7.1", "A8", "I1"};
+        QTest::newRow("xpt") << kStats + "haven_mixed_v8.xpt" << false << variables
+                             << QStringList{"I1", "F15.1", "I1", "A10", "A19", "A8", "A8", "I1"};
     }
     void theWindowAndTheBatchImportAlike()
     {
         QFETCH(QString, file);
+        QFETCH(bool, formatDialog);
         QFETCH(QStringList, labels);
         QFETCH(QStringList, formats);
         if (file.isEmpty()) {
@@ -466,6 +482,7 @@ private slots:
         });
         m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
         m_pendingDialog = false;
+        QCOMPARE(m_dialogSeen, formatDialog);
         frmData* data = frmData::find();
         QVERIFY(data);
         const Project& project = data->project();
@@ -495,10 +512,30 @@ private slots:
         QCOMPARE(test::ReadBytes(saved), test::ReadBytes(batched));
     }
 
-    // An empty worksheet is said to be empty; the project stays as it was,
-    // the data window open with its commands as they were.
-    void anEmptyWorksheetLeavesTheProjectAsItWas()
+    // An empty worksheet, a data file of no case and a damaged data file
+    // are said to be so; the project stays as it was, the data window open
+    // with its commands as they were.
+    void anImportOfNothingLeavesTheProjectAsItWas_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty worksheet")
+            << kWorkbooks + "three_sheets.xlsx"
+            << "The worksheet 'Empty' in three_sheets.xlsx is empty: there is nothing to import.";
+        QTest::newRow("data file of no case")
+            << kStats + "haven_empty.sav"
+            << "The file you selected, " + kStats + "haven_empty.sav, contains no data.";
+        QTest::newRow("damaged data file") << QString() << QString();
+    }
+    void anImportOfNothingLeavesTheProjectAsItWas()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        if (file.isEmpty()) {
+            const QByteArray whole = test::ReadBytes(kStats + "haven_mixed_plain.sav");
+            file = writeFile("cut.sav", whole.left(whole.size() - 40));
+            message = "\"" + file + "\": ";
+        }
         openFrame();
         frmData* data = m_frame->newDataWindow();
         const QStringList commands{"mnuImport",       "mnuChangeHeader", "mnuInsertColumn",
@@ -514,7 +551,7 @@ private slots:
         const QList<bool> before = enabled();
         const int rows = data->project().rowCount();
         const QString title = data->windowTitle();
-        m_workbench->dialogs.choose(kWorkbooks + "three_sheets.xlsx");
+        m_workbench->dialogs.choose(file);
         whenDialogOpens([](frmDataFormat* dialog) {
             auto* list = Child<QListWidget>(dialog, "lstWorkSheet");
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -522,11 +559,10 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Return);
         });
         data->importAction()->trigger();
-        QVERIFY(m_dialogSeen);
+        m_pendingDialog = false;
         QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
-        QCOMPARE(m_workbench->messages.asked[0].text,
-                 QStringLiteral("The worksheet 'Empty' in three_sheets.xlsx is empty: there is "
-                                "nothing to import."));
+        QVERIFY2(m_workbench->messages.asked[0].text.startsWith(message),
+                 qPrintable(m_workbench->messages.asked[0].text));
         QCOMPARE(frmData::find(), data);
         QCOMPARE(data->project().rowCount(), rows);
         QVERIFY(IsSheetEmpty(data->project()));
