@@ -12,6 +12,8 @@ packages=(
     qt6-base-dev libgl-dev
     xvfb xauth x11-apps imagemagick openbox
     poppler-utils fonts-liberation
+    # the peers the import benchmarks measure against
+    python3-pandas r-base-core r-cran-haven
 )
 
 missing=()

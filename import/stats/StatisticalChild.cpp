@@ -187,8 +187,10 @@ std::string ReadStatProblem(readstat_error_t error)
         return "the file's character encoding is not supported";
     case READSTAT_ERROR_UNSUPPORTED_FILE_FORMAT_VERSION:
         return "this version of the format is not supported";
-    case READSTAT_ERROR_COLUMN_COUNT_MISMATCH:
     case READSTAT_ERROR_ROW_COUNT_MISMATCH:
+        return "the file's data do not match the number of cases its header declares (it may "
+               "be cut short)";
+    case READSTAT_ERROR_COLUMN_COUNT_MISMATCH:
     case READSTAT_ERROR_ROW_WIDTH_MISMATCH:
         return "the file's header contradicts its data";
     case READSTAT_ERROR_CONVERT:

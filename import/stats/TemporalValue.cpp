@@ -178,7 +178,7 @@ TemporalKind StataFormat(std::string_view format)
     // day; any other code (DD, Mon, CCYY, …) brings the day.
     const std::string_view mask = format.substr(2);
     const bool timeOnly =
-        !mask.empty() && mask.find_first_not_of("HhMmSsApmP:._ ") == std::string_view::npos;
+        !mask.empty() && mask.find_first_not_of("HhMmSsAaPp:._ ") == std::string_view::npos;
     return timeOnly ? TemporalKind::TimeOfDay : TemporalKind::DateTime;
 }
 

@@ -25,7 +25,8 @@ write_sav(spss, "haven_mixed_plain.sav", compress = "none")
 
 # Stata and SAS: tagged missing values (.a, .z) and the plain one.
 tagged <- mixed(c(1, tagged_na("a"), tagged_na("z"), NA))
-for (version in 8:15) {
+# Releases 113 (versions 8 and 9), 114 (10, 11), 115, 117, 118 and 119.
+for (version in c(8, 10, 12, 13, 14, 15)) {
   write_dta(tagged, sprintf("haven_mixed_v%d.dta", version), version = version)
 }
 # SAS: haven writes no special missing values, so the transport files get
