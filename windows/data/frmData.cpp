@@ -42,14 +42,14 @@ namespace brevol {
 
 namespace {
 
-// The window's layout in twips: the sheet 60 from the left and 420 from the
-// top, 90 from the right edge and 1665 from the bottom (the settings area,
-// 1575 high, 60 below the sheet and 30 above the window's bottom edge); the
-// title box over it, ending where the sheet ends.
 // Every column of a sheet filled from a text file starts this many
 // characters wide.
 constexpr int kImportedColumnCharacters = 8;
 
+// The window's layout in twips: the sheet 60 from the left and 420 from the
+// top, 90 from the right edge and 1665 from the bottom (the settings area,
+// 1575 high, 60 below the sheet and 30 above the window's bottom edge); the
+// title box over it, ending where the sheet ends.
 constexpr int kMarginLeft = 60;
 constexpr int kMarginTop = 60;
 constexpr int kMarginRight = 90;
