@@ -32,28 +32,45 @@ bool EndsWith(const std::string& text, const std::string& tail, bool ignoreCase)
 }
 
 // Workbooks: lists the worksheets and lets the user pick one when there are
-// several; fills `state` as the dialog would.
-void ChooseWorksheet(ImportState& state, ImportUi& ui, WorkbookReader& reader, int& handle)
+// several.
+ImportStep ChooseWorksheet(ImportChoice& choice, ImportUi& ui, WorkbookReader& reader,
+                           const std::string& programDirectory)
 {
-    state.FileType = kFileTypeWorkbook;
     const WorkbookListing listing =
-        reader.list(state.ImportFile, ui.programDirectory() + kImportLogName, true);
-    handle = listing.handle;
-    if (listing.ok && listing.names.size() > 1) {
+        reader.list(choice.plan.file, programDirectory + kImportLogName, true);
+    if (!listing.ok || listing.names.empty()) {
+        ui.showMessage(FileInUseMessage(choice.plan.file), kFileInUseTitle,
+                       PromptIcon::Exclamation);
+        return ImportStep::CloseWindow;
+    }
+    ImportState state;
+    state.ImportFile = choice.plan.file;
+    state.FileType = kFileTypeWorkbook;
+    if (listing.names.size() > 1) {
         ui.runFormatDialog(state, listing.names);
-    } else if (listing.ok && listing.names.size() == 1) {
+    } else {
         state.SheetIndex = 0;
         state.Accepted = true;
-    } else {
-        ui.showMessage(FileInUseMessage(state.ImportFile), kFileInUseTitle,
-                       PromptIcon::Exclamation);
-        state.Accepted = false;
     }
+    if (!state.Accepted) {
+        return ImportStep::CloseWindow;
+    }
+    choice.plan.kind = ImportKind::Workbook;
+    choice.plan.workbookHandle = listing.handle;
+    choice.plan.sheetIndex = state.SheetIndex;
+    if (state.SheetIndex >= 0 && state.SheetIndex < static_cast<int>(listing.names.size())) {
+        choice.worksheetName = listing.names[static_cast<std::size_t>(state.SheetIndex)];
+    }
+    return ImportStep::Read;
 }
 
-// Text files: estimates, the comma-separated rule, then the dialog.
-void ChooseTextFormat(ImportState& state, ImportUi& ui)
+// Text files: estimates, the comma-separated rule, then the dialog, whose
+// header row is the plan's.
+ImportStep ChooseTextFormat(ImportChoice& choice, std::uint64_t length, ImportUi& ui)
 {
+    ImportState state;
+    state.ImportFile = choice.plan.file;
+    state.FileLength = length;
     state.RecordLength = EstimateRecordLength(state.ImportFile);
     state.LineEstimate = EstimateLineCount(state.ImportFile, state.FileLength, state.RecordLength);
     if (IsCsvName(state.ImportFile)) {
@@ -63,54 +80,15 @@ void ChooseTextFormat(ImportState& state, ImportUi& ui)
         WriteSetting("ImportFormat", "FileType", "2", "");
     }
     ui.runFormatDialog(state, {});
-}
-
-// Reads the chosen worksheet; false when the import stops here (the data
-// window is then closed).
-bool ImportWorksheet(const ImportState& state, int handle, Project& project, ImportUi& ui,
-                     WorkbookReader& reader)
-{
-    for (int c = 1; c <= project.columnCount(); ++c) {
-        project.sheet.setCellKind(c, CellKind::Text);
+    if (!state.Accepted) {
+        return ImportStep::CloseWindow;
     }
-    ui.setBusy(true);
-    const WorksheetImport imported =
-        reader.importSheet(handle, state.SheetIndex, project.sheet, ui);
-    if (!imported.ok) {
-        ui.setBusy(false);
-        if (!imported.cancelled) {
-            ui.showMessage(kImportFailedMessage, "", PromptIcon::Exclamation);
-        }
-        return false;
-    }
-    ui.reapplySheetLayout();
-    SettleWorksheetColumns(project);
-    ProposeColumnFormats(project);
-    project.modified = true;
-    ui.setBusy(false);
-    return true;
-}
-
-// Reads the text file; false when the user cancelled the read.
-bool ImportText(ImportState& state, Project& project, ImportUi& ui)
-{
-    ui.setBusy(true);
-    ui.setDefaultColumnWidths();
-    const ImportOutcome read = ReadTextIntoSheet(state.ImportFile, state, project, ui);
-    if (read.cancelled) {
-        ui.setBusy(false);
-        return false;
-    }
-    if (!read.ok) {
-        ui.setBusy(false);
-        ui.showMessage(kCannotReadMessage, "", PromptIcon::None);
-        return true;
-    }
-    TrimSheetToData(project);
-    ProposeColumnFormats(project);
-    project.modified = true;
-    ui.setBusy(false);
-    return true;
+    choice.plan.kind = state.FileType == kFileTypeFixed ? ImportKind::Fixed : ImportKind::Delimited;
+    choice.plan.delimiter = state.Delimiter;
+    choice.plan.initialDigits = state.InitialSeg != 0;
+    choice.plan.widths = state.SegmentWidths;
+    choice.plan.headerRow = state.HeaderRow;
+    return ImportStep::Read;
 }
 
 } // namespace
@@ -169,63 +147,100 @@ void ProposeColumnFormats(Project& project)
     ApplyColumnFormats(project, -1);
 }
 
-void ImportDataFile(const std::string& path, Project& project, ImportUi& ui, WorkbookReader& reader)
+std::string EmptyWorksheetMessage(const std::string& path, const std::string& worksheet)
 {
-    if (!IsSheetEmpty(project)) {
-        ui.startSecondInstance("/i");
-        return;
-    }
+    return "The worksheet '" + worksheet + "' in " + FileNamePart(path) +
+           " is empty: there is nothing to import.";
+}
 
-    ImportState state;
-    state.ImportFile = path.empty() ? ui.chooseFile({"a file to import", "",
-                                                     "Excel Spreadsheets (*.xls)|*.xls|"
-                                                     "All Files (*.*)|*.*",
-                                                     2})
-                                    : path;
-    if (state.ImportFile.empty()) {
-        return;
+std::string ImportFileFilter()
+{
+    return "Data Files (*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;*.sav;*.zsav;*.por;"
+           "*.dta;*.sas7bdat;*.xpt)|"
+           "*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;*.sav;*.zsav;*.por;*.dta;"
+           "*.sas7bdat;*.xpt|"
+           "Excel Spreadsheets (*.xls)|*.xls|"
+           "All Files (*.*)|*.*";
+}
+
+ImportChoice ChooseImport(const std::string& path, const std::string& programDirectory,
+                          Project& project, ImportUi& ui, WorkbookReader& reader)
+{
+    ImportChoice choice;
+    if (!IsSheetEmpty(project)) {
+        choice.step = ImportStep::SecondInstance;
+        return choice;
+    }
+    choice.plan.file =
+        path.empty() ? ui.chooseFile({"a file to import", "", ImportFileFilter(), 2}) : path;
+    if (choice.plan.file.empty()) {
+        return choice;
     }
     // A missing file, a folder, a device or a pipe has no data to import.
-    if (!RegularFileSize(state.ImportFile, state.FileLength)) {
-        state.FileLength = 0;
+    std::uint64_t length = 0;
+    if (!RegularFileSize(choice.plan.file, length)) {
+        length = 0;
     }
-    if (state.FileLength == 0) {
-        ui.showMessage(NoDataMessage(state.ImportFile), "", PromptIcon::Information);
-        return;
+    if (length == 0) {
+        ui.showMessage(NoDataMessage(choice.plan.file), "", PromptIcon::Information);
+        return choice;
     }
 
-    int handle = 0;
-    if (reader.test(state.ImportFile)) {
-        ChooseWorksheet(state, ui, reader, handle);
-    } else if (IsXlsName(state.ImportFile)) {
+    switch (JudgeImportFile(choice.plan.file, reader)) {
+    case FileVerdict::Statistical:
+        // Its layout is in the file: no format dialog, as for a workbook
+        // of one worksheet.
+        choice.plan.kind = ImportKind::Statistical;
+        choice.step = ImportStep::Read;
+        break;
+    case FileVerdict::Workbook:
+        choice.step = ChooseWorksheet(choice, ui, reader, programDirectory);
+        break;
+    case FileVerdict::OldExcel:
         ui.showMessage(UnsupportedFormatMessage(), kUnsupportedFormatTitle,
                        PromptIcon::Information);
-        return;
-    } else {
-        ChooseTextFormat(state, ui);
+        return choice;
+    case FileVerdict::Text:
+        choice.step = ChooseTextFormat(choice, length, ui);
+        break;
     }
+    if (choice.step == ImportStep::CloseWindow) {
+        SetFileName(project, ImportedProjectPath(choice.plan.file));
+        project.namedAfterImport = true;
+    }
+    return choice;
+}
 
-    SetFileName(project, ImportedProjectPath(state.ImportFile));
+ImportStep FinishImport(const ImportChoice& choice, const ImportedFile& outcome, Project& project,
+                        ImportUi& ui)
+{
+    if (outcome.noData) {
+        ui.showMessage(choice.plan.kind == ImportKind::Workbook
+                           ? EmptyWorksheetMessage(choice.plan.file, choice.worksheetName)
+                           : NoDataMessage(choice.plan.file),
+                       "", PromptIcon::Information);
+        return ImportStep::Stay;
+    }
+    // A data file the reader found fault with is named in its message; the
+    // window keeps the project it had.
+    if (choice.plan.kind == ImportKind::Statistical && !outcome.ok && !outcome.cancelled) {
+        ui.showMessage(outcome.message, "", PromptIcon::Exclamation);
+        return ImportStep::Stay;
+    }
+    SetFileName(project, ImportedProjectPath(choice.plan.file));
     project.namedAfterImport = true;
-    if (!state.Accepted) {
-        ui.closeDataWindow();
-        return;
+    if (outcome.cancelled) {
+        return ImportStep::CloseWindow;
     }
-
-    ui.suspendPainting(true);
-    const bool goOn = state.FileType == kFileTypeWorkbook
-                          ? ImportWorksheet(state, handle, project, ui, reader)
-                          : ImportText(state, project, ui);
-    if (!goOn) {
-        ui.suspendPainting(false);
-        ui.closeDataWindow();
-        return;
+    if (outcome.unreadableText) {
+        ui.showMessage(kCannotReadMessage, "", PromptIcon::None);
+        return ImportStep::Stay;
     }
-    ui.setRowNumberColumnWidth(ImportedRowNumberWidth(project.sheet.lastRowWithData()));
-    ui.suspendPainting(false);
-    if (!IsSheetEmpty(project)) {
-        ui.disableImportCommand();
+    if (!outcome.ok) {
+        ui.showMessage(kImportFailedMessage, "", PromptIcon::Exclamation);
+        return ImportStep::CloseWindow;
     }
+    return ImportStep::Stay;
 }
 
 } // namespace brevol

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/ImportPlannedFile.h"
 #include "import/ImportUi.h"
 #include "import/workbook/WorkbookReader.h"
 #include "project/Project.h"
@@ -8,13 +9,41 @@
 
 namespace brevol {
 
-// The "&Import Data File..." command: fills the project's sheet from a
-// fixed-column or delimited text file or a workbook and names the project
-// after the file. An empty path lets the user choose the file. When the
-// sheet already holds data a second workbench is started instead ("/i").
-// All outcomes are shown to the user through `ui`.
-void ImportDataFile(const std::string& path, Project& project, ImportUi& ui,
-                    WorkbookReader& reader);
+// The "&Import Data File..." command in two halves around the read, which
+// the data window runs (ImportPlannedFile) with its painting held.
+//
+// ChooseImport: an empty path lets the user choose the file; a workbook lists
+// its worksheets (the log goes to `programDirectory`) and lets the user pick
+// one when there are several; a text file goes through the format dialog; a
+// statistics program's data file is read as it stands.
+// When the sheet already holds data a second workbench is asked for
+// ("/i") instead. Messages are shown through `ui`; the plan is filled when the
+// step is Read. A choice given up (Cancel) still names the project after the
+// file, as the data window then closes under that name.
+enum class ImportStep
+{
+    Stay,           // nothing more to do; the data window stays
+    SecondInstance, // start a second workbench with "/i"
+    CloseWindow,    // the data window closes (an empty window is not left behind)
+    Read            // read the plan
+};
+struct ImportChoice
+{
+    ImportStep step = ImportStep::Stay;
+    ImportPlan plan;
+    std::string worksheetName; // of the chosen worksheet, for the messages
+};
+ImportChoice ChooseImport(const std::string& path, const std::string& programDirectory,
+                          Project& project, ImportUi& ui, WorkbookReader& reader);
+
+// FinishImport: after the read, names the project after the file and tells
+// the user what went wrong, if anything: a cancelled read or a failed
+// worksheet closes the data window, a text file that could not be read keeps
+// it; an empty worksheet, a data file of no case and a damaged data file are
+// said to be so and leave the project as it was.
+// Returns Stay or CloseWindow.
+ImportStep FinishImport(const ImportChoice& choice, const ImportedFile& outcome, Project& project,
+                        ImportUi& ui);
 
 // The messages of the import.
 std::string NoDataMessage(const std::string& path); // "The file you selected, …"
@@ -25,6 +54,10 @@ std::string FileInUseMessage(const std::string& path); // names the file without
 inline constexpr const char* kCannotReadMessage = "Cannot read into spreadsheet.";
 inline constexpr const char* kImportFailedMessage = "Import did not succeed.";
 inline constexpr const char* kImportLogName = "import.log";
+std::string EmptyWorksheetMessage(const std::string& path, const std::string& worksheet);
+
+// The first filter of the import's file dialog lists every kind it reads.
+std::string ImportFileFilter();
 
 // The name rules: a path ending in "csv" in any case is comma-separated; one
 // ending in "xls" (exactly) names an Excel workbook.

@@ -6,11 +6,14 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev libfreexl-dev libzip-dev libpugixml-dev libmuparser-dev libeigen3-dev
+    nlohmann-json3-dev libfreexl-dev libreadstat-dev libzip-dev libpugixml-dev libmuparser-dev
+    libeigen3-dev
     clang libclang-rt-14-dev clang-format-14 libomp-14-dev
     qt6-base-dev libgl-dev
     xvfb xauth x11-apps imagemagick openbox
     poppler-utils fonts-liberation
+    # the peers the import benchmarks measure against
+    python3-pandas r-base-core r-cran-haven
 )
 
 missing=()

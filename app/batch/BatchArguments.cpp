@@ -13,6 +13,7 @@ enum class Option
     Types,
     Formats,
     Labels,
+    Header,
     Title,
     Nfac,
     Itn,
@@ -27,6 +28,7 @@ const std::map<std::string, Option>& KnownOptions()
         {"--types", Option::Types},
         {"--formats", Option::Formats},
         {"--labels", Option::Labels},
+        {"--header", Option::Header},
         {"--title", Option::Title},
         {"--nfac", Option::Nfac},
         {"--itn", Option::Itn},
@@ -54,9 +56,11 @@ const char* BatchUsageText()
            "                     --fixed-auto] [--header N|auto] [--sheet N]\n"
            "SOURCE:  PROJECT.bdc\n"
            "     or  --csv FILE [--types LIST] [--formats LIST] [--labels LIST]\n"
-           "                    [--title TEXT] [--nfac TEXT] [--itn TEXT] [--factor-names LIST]\n"
+           "                    [--header N|auto] [--title TEXT] [--nfac TEXT] [--itn TEXT]\n"
+           "                    [--factor-names LIST]\n"
            "LIST is comma-separated, one element per sheet column (per factor for\n"
-           "--factor-names); an element may be empty.\n"
+           "--factor-names); an element may be empty. The CSV file's header line (as\n"
+           "--header of import) names the columns unless --labels does.\n"
            "check writes the data check report and prints its path: exit 0 without\n"
            "errors, 1 with errors. input also writes the engine input file into the\n"
            "program directory and prints its path and the number of data rows.\n"
@@ -73,6 +77,20 @@ const char* BatchUsageText()
            "guessed. It prints the project's path, \"rows R columns C\" and the proposed\n"
            "format codes.\n"
            "Exit 2 on a usage mistake or a file that cannot be read or written.\n";
+}
+
+bool ParseHeaderValue(const std::string& value, std::optional<int>& row)
+{
+    if (value == "auto") {
+        row.reset();
+        return true;
+    }
+    if (value.empty() || value.size() > 9 ||
+        value.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    row = std::stoi(value);
+    return true;
 }
 
 std::vector<std::string> SplitBatchList(const std::string& list)
@@ -168,6 +186,12 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
             result.labels = SplitBatchList(value);
             csvOnlyOptionGiven = true;
             break;
+        case Option::Header:
+            if (!ParseHeaderValue(value, result.headerRow)) {
+                return Mistake("--header takes a line number, 0 or auto ('" + value + "')");
+            }
+            csvOnlyOptionGiven = true;
+            break;
         case Option::FactorNames:
             result.factorNames = SplitBatchList(value);
             csvOnlyOptionGiven = true;
@@ -194,7 +218,7 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args)
         return Mistake("missing SOURCE (a project file or --csv FILE)");
     }
     if (!csvGiven && csvOnlyOptionGiven) {
-        return Mistake("--types, --formats, --labels, --title, --nfac, --itn and "
+        return Mistake("--types, --formats, --labels, --header, --title, --nfac, --itn and "
                        "--factor-names go with --csv only");
     }
 

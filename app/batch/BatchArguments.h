@@ -23,6 +23,7 @@ struct BatchArguments
     std::optional<std::vector<std::string>> types;
     std::optional<std::vector<std::string>> formats;
     std::optional<std::vector<std::string>> labels;
+    std::optional<int> headerRow; // the CSV line naming the columns, 0 for none; nothing: guess it
     std::optional<std::vector<std::string>> factorNames;
     std::optional<std::string> title;
     std::optional<std::string> nfac;
@@ -44,6 +45,10 @@ BatchArgumentsParse ParseBatchArguments(const std::vector<std::string>& args);
 // Splits a LIST argument at every comma; elements may be empty, so "a,,b"
 // gives three elements and "" gives one empty element.
 std::vector<std::string> SplitBatchList(const std::string& list);
+
+// The value of --header: a line number from 0 (none) or "auto" (nothing:
+// guess it); false when the value is neither.
+bool ParseHeaderValue(const std::string& value, std::optional<int>& row);
 
 const char* BatchUsageText();
 

@@ -2,6 +2,7 @@
 
 #include "app/batch/ImportVerb.h"
 #include "app/batch/RunVerb.h"
+#include "import/ImportPlannedFile.h"
 #include "import/InputFile.h"
 #include "import/TextImport.h"
 #include "project/DataCheck.h"
@@ -45,14 +46,22 @@ std::string ProgramDirectory(const BatchArguments& arguments, const std::string&
 
 Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::ostream& err)
 {
-    // Line k becomes row k, split by the "<CSV>" rules and trimmed, as the
-    // workbench's import reads a comma-separated file.
+    // Lines split by the "<CSV>" rules and trimmed, as the workbench's import
+    // reads a comma-separated file: a header line (given, or guessed as the
+    // import guesses it) labels the columns and the data start below it.
     Project loaded;
     std::uint64_t length = 0;
     if (!RegularFileSize(arguments.csvPath, length) || length > 0) {
+        ImportPlan plan;
+        plan.file = arguments.csvPath;
+        plan.kind = ImportKind::Delimited;
+        plan.delimiter = "<CSV>";
         ImportState state;
         state.FileType = kFileTypeDelimited;
-        state.Delimiter = "<CSV>";
+        state.Delimiter = plan.delimiter;
+        state.HeaderRow = arguments.headerRow ? *arguments.headerRow
+                          : length > 0        ? GuessTextHeaderRow(plan)
+                                              : 0;
         BatchImportObserver observer(err);
         const ImportOutcome read = ReadTextIntoSheet(arguments.csvPath, state, loaded, observer);
         if (!read.ok) {
@@ -67,7 +76,11 @@ Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::os
         const std::string* label = Element(arguments.labels, c);
         spec.typeCode = type ? *type : std::string();
         spec.formatCode = format ? *format : std::string();
-        spec.label = label ? *label : "Col " + std::to_string(c);
+        if (label) {
+            spec.label = *label;
+        } else if (spec.label.empty()) {
+            spec.label = "Col " + std::to_string(c);
+        }
     }
 
     ModelSettings& settings = loaded.settings;

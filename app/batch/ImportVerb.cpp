@@ -2,15 +2,12 @@
 
 #include "app/batch/BatchArguments.h"
 #include "app/batch/BatchCommand.h"
-#include "import/ColumnFormats.h"
 #include "import/FixedColumns.h"
-#include "import/HeaderRow.h"
 #include "import/ImportDataFile.h"
-#include "import/ImportPreview.h"
+#include "import/ImportPlannedFile.h"
 #include "import/InputFile.h"
-#include "import/SheetRowsGrid.h"
-#include "import/TextImport.h"
 #include "import/TextPositions.h"
+#include "import/stats/StatisticalKind.h"
 #include "import/workbook/WorkbookFiles.h"
 #include "project/NumberText.h"
 #include "project/ProjectFile.h"
@@ -24,9 +21,6 @@
 namespace brevol {
 
 namespace {
-
-// The header guess looks at as many lines as a preview window shows.
-constexpr int kHeaderGuessLines = 50;
 
 ImportArgumentsParse Mistake(std::string text)
 {
@@ -47,17 +41,6 @@ std::optional<int> Count(const std::string& text, int least)
 void Fail(std::ostream& err, const std::string& message)
 {
     err << "brevol-batch: " << message << "\n";
-}
-
-// The header guess over the first lines of a text file, cut as they will be.
-int GuessTextHeader(const ImportState& state)
-{
-    ImportPreview preview(state.ImportFile, state.LineEstimate, state.FileLength);
-    std::vector<int> widths = state.SegmentWidths;
-    preview.setColumnWidths(widths);
-    preview.fill(1, kHeaderGuessLines + 1, {state.FileType, state.Delimiter, state.InitialSeg != 0},
-                 widths);
-    return DetectHeaderRow(preview);
 }
 
 } // namespace
@@ -134,12 +117,8 @@ ImportArgumentsParse ParseImportArguments(const std::vector<std::string>& args)
             }
             result.fixedWidths = widths;
         } else if (arg == "--header") {
-            if (value != "auto") {
-                const auto row = Count(value, 0);
-                if (!row) {
-                    return Mistake("--header takes a line number, 0 or auto ('" + value + "')");
-                }
-                result.headerRow = row;
+            if (!ParseHeaderValue(value, result.headerRow)) {
+                return Mistake("--header takes a line number, 0 or auto ('" + value + "')");
             }
         } else if (arg == "--sheet") {
             const auto sheet = Count(value, 1);
@@ -200,9 +179,23 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
         return kBatchFailure;
     }
 
-    Project project = NewProject();
     WorkbookFiles reader;
-    if (reader.test(path)) {
+    ImportPlan plan;
+    plan.file = path;
+    plan.headerRow = arguments.headerRow;
+    switch (JudgeImportFile(path, reader)) {
+    case FileVerdict::Statistical:
+        if (arguments.delimiter || arguments.fixedWidths || arguments.fixedAuto ||
+            arguments.initialDigits || arguments.headerRow || arguments.sheet) {
+            Fail(err, "--delimiter, --initial-digits, --fixed, --fixed-auto, --header and --sheet "
+                      "do not go with " +
+                          StatisticalKindName(RecogniseStatisticalFile(path)) + "s; " + path +
+                          " is one");
+            return kBatchFailure;
+        }
+        plan.kind = ImportKind::Statistical;
+        break;
+    case FileVerdict::Workbook: {
         if (arguments.delimiter || arguments.fixedWidths || arguments.fixedAuto ||
             arguments.initialDigits) {
             Fail(err, "--delimiter, --initial-digits, --fixed and --fixed-auto go with text "
@@ -222,65 +215,56 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
                           (listing.names.size() == 1 ? "" : "s"));
             return kBatchFailure;
         }
-        BatchImportObserver quiet(err);
-        const WorksheetImport imported =
-            reader.importSheet(listing.handle, sheet - 1, project.sheet, quiet);
-        if (!imported.ok) {
-            Fail(err, std::string(kImportFailedMessage) + " (" + imported.message + ")");
-            return kBatchFailure;
-        }
-        const int headerRow = arguments.headerRow.value_or(
-            DetectHeaderRow(SheetRowsGrid(project.sheet, kHeaderGuessLines)));
-        std::vector<std::string> header;
-        for (int c = 1; headerRow > 0 && c <= project.columnCount(); ++c) {
-            header.emplace_back(project.sheet.cellText(headerRow, c));
-        }
-        project.sheet.deleteRows(1, headerRow);
-        SettleWorksheetColumns(project);
-        ApplyHeaderLabels(project, header);
-    } else if (IsXlsName(path)) {
+        plan.kind = ImportKind::Workbook;
+        plan.workbookHandle = listing.handle;
+        plan.sheetIndex = sheet - 1;
+        break;
+    }
+    case FileVerdict::OldExcel: {
         std::string message = UnsupportedFormatMessage();
         message.replace(message.find("\r\n"), 2, "\n");
         Fail(err, message);
         return kBatchFailure;
-    } else {
+    }
+    case FileVerdict::Text:
         if (arguments.sheet) {
             Fail(err, "--sheet goes with workbooks; " + path + " is read as text");
             return kBatchFailure;
         }
-        ImportState state;
-        state.ImportFile = path;
-        state.FileLength = length;
-        state.RecordLength = EstimateRecordLength(path);
-        state.LineEstimate = EstimateLineCount(path, length, state.RecordLength);
         if (arguments.delimiter ||
             (!arguments.fixedWidths && !arguments.fixedAuto && IsCsvName(path))) {
-            state.FileType = kFileTypeDelimited;
-            state.Delimiter = arguments.delimiter.value_or("<csv>");
-            state.InitialSeg = arguments.initialDigits ? 1 : 0;
+            plan.kind = ImportKind::Delimited;
+            plan.delimiter = arguments.delimiter.value_or("<csv>");
+            plan.initialDigits = arguments.initialDigits;
         } else if (arguments.initialDigits) {
             Fail(err, "--initial-digits goes with delimited text; " + path +
                           " is read as fixed columns");
             return kBatchFailure;
         } else {
-            state.FileType = kFileTypeFixed;
-            state.SegmentWidths = arguments.fixedWidths
-                                      ? *arguments.fixedWidths
-                                      : AutoSegmentFixed(path, state.LineEstimate, length);
+            plan.kind = ImportKind::Fixed;
+            plan.widths =
+                arguments.fixedWidths
+                    ? *arguments.fixedWidths
+                    : AutoSegmentFixed(path,
+                                       EstimateLineCount(path, length, EstimateRecordLength(path)),
+                                       length);
         }
-        state.HeaderRow = arguments.headerRow.value_or(GuessTextHeader(state));
-        BatchImportObserver observer(err);
-        const ImportOutcome read = ReadTextIntoSheet(path, state, project, observer);
-        if (!read.ok) {
-            Fail(err, read.message);
-            return kBatchFailure;
-        }
-        TrimSheetToData(project);
-        for (int c = 1; c <= project.columnCount(); ++c) {
-            project.column(c).typeCode.clear();
-        }
+        break;
     }
-    ProposeColumnFormats(project);
+
+    Project project = NewProject();
+    BatchImportObserver observer(err);
+    const ImportedFile imported = ImportPlannedFile(plan, project, observer, reader);
+    if (!imported.ok) {
+        Fail(err, plan.kind == ImportKind::Workbook
+                      ? std::string(kImportFailedMessage) + " (" + imported.message + ")"
+                      : imported.message);
+        return kBatchFailure;
+    }
+    if (imported.noData) {
+        // An empty worksheet or a data file of no case makes an empty project.
+        project.sheet = Sheet();
+    }
     SetFileName(project, arguments.output);
 
     if (const Result saved = SaveProject(project, arguments.output); !saved.ok) {

@@ -46,8 +46,8 @@ bool WriteAll(int fd, std::string_view bytes)
 
 IsolatedOutcome
 RunIsolated(const std::function<bool(int fd)>& work,
-            const std::function<bool(std::string_view bytes)>& consume, const IsolationLimits&,
-            ImportProgress& progress,
+            const std::function<bool(std::string_view bytes)>& consume,
+            const IsolationLimits& limits, ImportProgress& progress,
             const std::function<std::pair<std::uint64_t, std::uint64_t>()>& position)
 {
     IsolatedOutcome outcome;
@@ -71,7 +71,7 @@ RunIsolated(const std::function<bool(int fd)>& work,
     }
     std::fclose(file);
     if (!outcome.ok && outcome.message.empty()) {
-        outcome.message = outcome.cancelled ? "cancelled" : "the workbook cannot be read";
+        outcome.message = outcome.cancelled ? "cancelled" : limits.subject + " cannot be read";
     }
     return outcome;
 }
@@ -169,7 +169,7 @@ RunIsolated(const std::function<bool(int fd)>& work,
     char buffer[64 * 1024];
     for (;;) {
         if (std::chrono::steady_clock::now() > deadline) {
-            outcome.message = "the workbook takes too long to read";
+            outcome.message = limits.subject + " takes too long to read";
             break;
         }
         const auto [done, total] = position();
@@ -203,8 +203,8 @@ RunIsolated(const std::function<bool(int fd)>& work,
             }
             outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             if (!outcome.ok) {
-                outcome.message = WIFSIGNALED(status) ? "the workbook made its reader fail"
-                                                      : "the workbook cannot be read";
+                outcome.message = WIFSIGNALED(status) ? limits.subject + " made its reader fail"
+                                                      : limits.subject + " cannot be read";
             }
             return outcome;
         }

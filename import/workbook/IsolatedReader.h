@@ -19,7 +19,8 @@ struct IsolationLimits
 {
     int seconds = 120; // wall-clock time of the child
     std::uint64_t memoryBytes = std::uint64_t(4)
-                                << 30; // its address space, where it can be limited
+                                << 30;    // its address space, where it can be limited
+    std::string subject = "the workbook"; // what the messages call the file being read
 };
 
 struct IsolatedOutcome

@@ -22,14 +22,10 @@ using test::WriteBytes;
 
 const std::string kWorkbooks = BREVOL_TEST_DATA "/workbooks/";
 
-// The window side of the import, recording what it is asked to do.
+// What the import asks of the user, recorded.
 class FakeUi : public ImportUi
 {
 public:
-    void startSecondInstance(const std::string& argument) override
-    {
-        calls.push_back("second instance " + argument);
-    }
     std::string chooseFile(const FileRequest& request) override
     {
         calls.push_back("choose file: Open " + request.kindText + " | " + request.filter);
@@ -49,20 +45,6 @@ public:
             dialog(state);
         }
     }
-    void closeDataWindow() override { calls.push_back("close data window"); }
-    void suspendPainting(bool suspended) override
-    {
-        calls.push_back(suspended ? "paint off" : "paint on");
-    }
-    void setBusy(bool busy) override { calls.push_back(busy ? "busy" : "not busy"); }
-    void setDefaultColumnWidths() override { calls.push_back("column widths 8"); }
-    void reapplySheetLayout() override { calls.push_back("sheet layout"); }
-    void setRowNumberColumnWidth(int characters) override
-    {
-        calls.push_back("row numbers " + std::to_string(characters));
-    }
-    void disableImportCommand() override { calls.push_back("import off"); }
-    std::string programDirectory() override { return programDir; }
     bool keepGoing(std::uint64_t, std::uint64_t) override { return !cancel; }
     LineFaultAnswer tokenizerError(const std::string& message) override
     {
@@ -72,7 +54,6 @@ public:
     void faultsPassedOver(std::uint64_t) override {}
 
     std::string chosen;
-    std::string programDir;
     bool cancel = false;
     std::function<void(ImportState&)> dialog;
     std::vector<std::string> calls;
@@ -104,14 +85,17 @@ public:
         WorksheetImport outcome;
         outcome.ok = importOk;
         sheet = Sheet(3, 2);
-        sheet.setCellText(1, 1, "1");
-        sheet.setCellText(2, 2, "text");
+        if (!emptySheet) {
+            sheet.setCellText(1, 1, "1");
+            sheet.setCellText(2, 2, "text");
+        }
         return outcome;
     }
 
     bool accepts = false;
     bool listOk = true;
     bool importOk = true;
+    bool emptySheet = false;
     std::vector<std::string> names;
     std::string listedLog;
     bool listedReplace = false;
@@ -130,56 +114,76 @@ protected:
     }
     static void Accept(ImportState& state) { state.Accepted = true; }
 
+    // The command as the data window runs it: the choice, the read, the
+    // ending; the step the window takes last.
+    ImportStep Import(const std::string& path, WorkbookReader& reader)
+    {
+        const ImportChoice choice = ChooseImport(path, m_programDir, m_project, m_ui, reader);
+        if (choice.step != ImportStep::Read) {
+            return choice.step;
+        }
+        m_plan = choice.plan;
+        const ImportedFile outcome = ImportPlannedFile(choice.plan, m_project, m_ui, reader);
+        return FinishImport(choice, outcome, m_project, m_ui);
+    }
+    ImportStep Import(const std::string& path) { return Import(path, m_reader); }
+
     ScratchSettings m_settings;
     ScratchFolder m_folder;
     Project m_project = NewProject();
     FakeUi m_ui;
     FakeReader m_reader;
+    std::string m_programDir;
+    ImportPlan m_plan;
 };
 
 TEST_F(ImportDataFileTest, ASheetWithDataStartsASecondInstanceInstead)
 {
     m_project.sheet.setCellText(3, 3, "x");
-    ImportDataFile(File("a.csv", "1,2\n"), m_project, m_ui, m_reader);
-    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"second instance /i"}));
+    EXPECT_EQ(Import(File("a.csv", "1,2\n")), ImportStep::SecondInstance);
+    EXPECT_TRUE(m_ui.calls.empty());
     EXPECT_EQ(m_project.fileName, "");
     EXPECT_FALSE(m_project.modified);
 }
 
 TEST_F(ImportDataFileTest, AskedForAFileThatTheUserDoesNotChooseChangesNothing)
 {
-    ImportDataFile("", m_project, m_ui, m_reader);
-    EXPECT_EQ(m_ui.calls,
-              (std::vector<std::string>{"choose file: Open a file to import | Excel Spreadsheets "
-                                        "(*.xls)|*.xls|All Files (*.*)|*.*"}));
+    EXPECT_EQ(Import(""), ImportStep::Stay);
+    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{
+                              "choose file: Open a file to import | "
+                              "Data Files (*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;"
+                              "*.sav;*.zsav;*.por;*.dta;*.sas7bdat;*.xpt)|"
+                              "*.csv;*.txt;*.dat;*.prn;*.xls;*.xlsx;*.ods;*.fods;*.sav;*.zsav;"
+                              "*.por;*.dta;*.sas7bdat;*.xpt|"
+                              "Excel Spreadsheets (*.xls)|*.xls|All Files (*.*)|*.*"}));
 }
 
 TEST_F(ImportDataFileTest, AnEmptyFileHasNoData)
 {
     const std::string path = File("empty.txt", "");
-    ImportDataFile(path, m_project, m_ui, m_reader);
+    EXPECT_EQ(Import(path), ImportStep::Stay); // the window stays
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].text, "The file you selected, " + path + ", contains no data.");
     EXPECT_EQ(m_ui.messages[0].title, "");
     EXPECT_EQ(m_ui.messages[0].icon, PromptIcon::Information);
-    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"message"})); // the window stays
+    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"message"}));
 }
 
 // The extension rule ignores case for "csv", but not for "xls".
 TEST_F(ImportDataFileTest, NamesDecideTheCommaSeparatedAndTheUnsupportedCases)
 {
-    ImportDataFile(File("DATA.CSV", "1,2\n"), m_project, m_ui, m_reader);
+    Import(File("DATA.CSV", "1,2\n"));
     EXPECT_EQ(m_ui.dialogState.FileType, kFileTypeDelimited);
     EXPECT_EQ(m_ui.dialogState.Delimiter, "<csv>");
     EXPECT_EQ(ScratchSettings::Read("ImportFormat", "Delimiter"), "<csv>");
     EXPECT_EQ(ScratchSettings::Read("ImportFormat", "FileType"), "2");
 
     m_ui = FakeUi();
-    ImportDataFile(File("OLD.XLS", "1 2\n"), m_project, m_ui, m_reader);
-    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"text dialog", "close data window"}));
+    EXPECT_EQ(Import(File("OLD.XLS", "1 2\n")), ImportStep::CloseWindow);
+    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"text dialog"}));
 
     m_ui = FakeUi();
-    ImportDataFile(File("old.xls", "1 2\n"), m_project, m_ui, m_reader);
+    EXPECT_EQ(Import(File("old.xls", "1 2\n")), ImportStep::Stay);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].title, "Unsupported File Format");
     EXPECT_EQ(m_ui.messages[0].text,
@@ -195,8 +199,8 @@ TEST_F(ImportDataFileTest, NamesDecideTheCommaSeparatedAndTheUnsupportedCases)
 TEST_F(ImportDataFileTest, CancellingTheDialogClosesTheDataWindow)
 {
     const std::string path = File("survey.dat", "1 2\n");
-    ImportDataFile(path, m_project, m_ui, m_reader);
-    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"text dialog", "close data window"}));
+    EXPECT_EQ(Import(path), ImportStep::CloseWindow);
+    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"text dialog"}));
     EXPECT_EQ(m_project.fileName, m_folder.file("survey.bdc"));
     EXPECT_EQ(m_ui.dialogState.LineEstimate, 1u);
     EXPECT_EQ(m_ui.dialogState.FileLength, 4u);
@@ -210,10 +214,10 @@ TEST_F(ImportDataFileTest, ATextFileFillsTheSheetAndProposesFormats)
         state.Delimiter = "<csv>";
         state.HeaderRow = 1;
     };
-    ImportDataFile(File("survey.csv", "q,x\n1,2.5\n,7\n3,12.25\n"), m_project, m_ui, m_reader);
-    EXPECT_EQ(m_ui.calls,
-              (std::vector<std::string>{"text dialog", "paint off", "busy", "column widths 8",
-                                        "not busy", "row numbers 4", "paint on", "import off"}));
+    EXPECT_EQ(Import(File("survey.csv", "q,x\n1,2.5\n,7\n3,12.25\n")), ImportStep::Stay);
+    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"text dialog"}));
+    EXPECT_EQ(m_plan.kind, ImportKind::Delimited);
+    EXPECT_EQ(m_plan.headerRow, 1);
     ASSERT_EQ(m_project.rowCount(), 3);
     ASSERT_EQ(m_project.columnCount(), 2);
     EXPECT_EQ(m_project.sheet.cellText(3, 2), "12.25");
@@ -237,11 +241,11 @@ TEST_F(ImportDataFileTest, ATextColumnBecomesSkippedAndWideSheetsWidenTheRowNumb
     for (int i = 0; i < 12345; ++i) {
         text += "1 ab\n";
     }
-    ImportDataFile(File("wide.txt", text), m_project, m_ui, m_reader);
+    Import(File("wide.txt", text));
     EXPECT_EQ(m_project.rowCount(), 12345);
     EXPECT_EQ(m_project.column(2).formatCode, "A2");
     EXPECT_EQ(m_project.column(2).typeCode, "X");
-    EXPECT_NE(std::find(m_ui.calls.begin(), m_ui.calls.end(), "row numbers 6"), m_ui.calls.end());
+    EXPECT_EQ(ImportedRowNumberWidth(m_project.sheet.lastRowWithData()), 6);
 }
 
 TEST_F(ImportDataFileTest, ATextFileThatCannotBeReadKeepsTheWindow)
@@ -253,12 +257,11 @@ TEST_F(ImportDataFileTest, ATextFileThatCannotBeReadKeepsTheWindow)
         state.Delimiter = "<space>";
         std::filesystem::remove(path);
     };
-    ImportDataFile(path, m_project, m_ui, m_reader);
+    EXPECT_EQ(Import(path), ImportStep::Stay);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].text, "Cannot read into spreadsheet.");
     EXPECT_EQ(m_ui.messages[0].icon, PromptIcon::None);
-    EXPECT_EQ(m_ui.calls.back(), "paint on"); // no "import off": the sheet is empty
-    EXPECT_EQ(std::count(m_ui.calls.begin(), m_ui.calls.end(), "close data window"), 0);
+    EXPECT_TRUE(IsSheetEmpty(m_project)); // the import command stays on
 }
 
 TEST_F(ImportDataFileTest, ACancelledReadClosesTheDataWindow)
@@ -273,24 +276,23 @@ TEST_F(ImportDataFileTest, ACancelledReadClosesTheDataWindow)
     while (text.size() < (std::size_t(5) << 20)) {
         text += "1,2,3,4,5,6,7,8\n";
     }
-    ImportDataFile(File("big.csv", text), m_project, m_ui, m_reader);
-    EXPECT_EQ(m_ui.calls.back(), "close data window");
+    EXPECT_EQ(Import(File("big.csv", text)), ImportStep::CloseWindow);
     EXPECT_TRUE(m_ui.messages.empty());
+    EXPECT_TRUE(IsSheetEmpty(m_project)); // nothing half-read
 }
 
 TEST_F(ImportDataFileTest, AWorkbookWithOneWorksheetIsReadWithoutTheDialog)
 {
-    m_ui.programDir = m_folder.dir();
+    m_programDir = m_folder.dir();
     m_reader.accepts = true;
     m_reader.names = {"Only"};
     m_project.sheet.setCellKind(1, CellKind::Number, 2);
-    ImportDataFile(File("book.xlsx", "PK"), m_project, m_ui, m_reader);
+    EXPECT_EQ(Import(File("book.xlsx", "PK")), ImportStep::Stay);
     EXPECT_EQ(m_reader.listedLog, m_folder.file("import.log"));
     EXPECT_TRUE(m_reader.listedReplace);
     EXPECT_EQ(m_reader.importedHandle, 7);
     EXPECT_EQ(m_reader.importedIndex, 0);
-    EXPECT_EQ(m_ui.calls, (std::vector<std::string>{"paint off", "busy", "sheet layout", "not busy",
-                                                    "row numbers 4", "paint on", "import off"}));
+    EXPECT_TRUE(m_ui.calls.empty());
     ASSERT_EQ(m_project.rowCount(), 2); // trimmed
     EXPECT_EQ(m_project.column(2).label, "Col 2");
     EXPECT_EQ(m_project.column(1).formatCode, "I1");
@@ -309,7 +311,7 @@ TEST_F(ImportDataFileTest, SeveralWorksheetsAreChosenInTheDialog)
         state.FileType = kFileTypeWorkbook;
         state.SheetIndex = 2;
     };
-    ImportDataFile(File("book.xls", "x"), m_project, m_ui, m_reader);
+    Import(File("book.xls", "x"));
     EXPECT_EQ(m_ui.calls.front(), "worksheet dialog");
     EXPECT_EQ(m_ui.dialogNames, m_reader.names);
     EXPECT_EQ(m_ui.dialogState.FileType, kFileTypeWorkbook);
@@ -320,37 +322,61 @@ TEST_F(ImportDataFileTest, WorkbookFailuresCloseTheDataWindow)
 {
     m_reader.accepts = true;
     m_reader.listOk = false;
-    ImportDataFile(File("locked.xlsx", "x"), m_project, m_ui, m_reader);
+    EXPECT_EQ(Import(File("locked.xlsx", "x")), ImportStep::CloseWindow);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].text,
               "Cannot load 'locked.xlsx'. If it is open, please close the file from Excel.");
     EXPECT_EQ(m_ui.messages[0].title, "File in Use");
     EXPECT_EQ(m_ui.messages[0].icon, PromptIcon::Exclamation);
-    EXPECT_EQ(m_ui.calls.back(), "close data window");
 
     m_ui = FakeUi();
     m_reader.listOk = true;
     m_reader.names = {"A"};
     m_reader.importOk = false;
-    ImportDataFile(File("broken.xlsx", "x"), m_project, m_ui, m_reader);
+    EXPECT_EQ(Import(File("broken.xlsx", "x")), ImportStep::CloseWindow);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].text, "Import did not succeed.");
     EXPECT_EQ(m_ui.messages[0].icon, PromptIcon::Exclamation);
-    EXPECT_EQ(m_ui.calls.back(), "close data window");
+    EXPECT_TRUE(IsSheetEmpty(m_project));
+}
+
+// An empty worksheet says so and leaves the project as it was: unnamed,
+// unmodified, its sheet untouched.
+TEST_F(ImportDataFileTest, AnEmptyWorksheetLeavesTheProjectAsItWas)
+{
+    m_reader.accepts = true;
+    m_reader.names = {"Survey", "Empty"};
+    m_reader.emptySheet = true;
+    m_ui.dialog = [](ImportState& state) {
+        state.Accepted = true;
+        state.SheetIndex = 1;
+    };
+    const Project before = m_project;
+    EXPECT_EQ(Import(File("book.xlsx", "PK")), ImportStep::Stay);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].text,
+              "The worksheet 'Empty' in book.xlsx is empty: there is nothing to import.");
+    EXPECT_EQ(m_ui.messages[0].icon, PromptIcon::Information);
+    EXPECT_EQ(m_project.fileName, "");
+    EXPECT_EQ(m_project.caption, before.caption);
+    EXPECT_FALSE(m_project.modified);
+    EXPECT_EQ(m_project.rowCount(), before.rowCount());
+    EXPECT_EQ(m_project.columnCount(), before.columnCount());
+    EXPECT_EQ(m_project.column(1).label, "Col 1");
 }
 
 // The real reader: the three worksheets in their order; the chosen one fills
 // the sheet.
 TEST_F(ImportDataFileTest, ImportsAWorksheetOfARealWorkbook)
 {
-    m_ui.programDir = m_folder.dir();
+    m_programDir = m_folder.dir();
     m_ui.dialog = [](ImportState& state) {
         state.Accepted = true;
         state.FileType = kFileTypeWorkbook;
         state.SheetIndex = 2;
     };
     WorkbookFiles reader;
-    ImportDataFile(kWorkbooks + "three_sheets.ods", m_project, m_ui, reader);
+    Import(kWorkbooks + "three_sheets.ods", reader);
     EXPECT_EQ(m_ui.dialogNames, (std::vector<std::string>{"Survey", "Empty", "Notes"}));
     ASSERT_EQ(m_project.rowCount(), 3);
     ASSERT_EQ(m_project.columnCount(), 1);

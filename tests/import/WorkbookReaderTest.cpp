@@ -8,7 +8,6 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/ScratchFolder.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -386,25 +385,41 @@ TEST(OdsWorkbookTest, ReadsValuesTextsAndRepetitions)
     EXPECT_FALSE(workbook.readSheet(2, sheet, progress).ok);
 }
 
+// The work is bounded by the cell limit, not by the repetition counts: the
+// reader reports its progress every 64 Ki cells it places, so the reports
+// count the cells it went through before stopping.
 TEST(OdsWorkbookTest, AMillionFoldRepetitionStopsAtTheLimit)
 {
+    struct CountingProgress : ImportProgress
+    {
+        bool keepGoing(std::uint64_t, std::uint64_t) override
+        {
+            ++reports;
+            return true;
+        }
+        int reports = 0;
+    };
     const std::string archive =
         Ods("<table:table table:name=\"T\"><table:table-row "
             "table:number-rows-repeated=\"1000000000\"><table:table-cell "
             "table:number-columns-repeated=\"1000000000\" office:value-type=\"float\" "
             "office:value=\"1\"/></table:table-row></table:table>");
+    constexpr std::uint64_t kMaxCells = 1 << 18;
+    constexpr std::uint64_t kCellsPerReport = 64 * 1024;
     WorkbookLimits limits;
-    limits.maxCells = 1 << 20;
+    limits.maxCells = kMaxCells;
     OdsWorkbook workbook(limits);
     ASSERT_TRUE(workbook.openBytes(archive));
     ASSERT_TRUE(workbook.load());
     Sheet sheet;
-    GoOn progress;
-    const auto start = std::chrono::steady_clock::now();
+    CountingProgress progress;
     const WorksheetImport read = workbook.readSheet(0, sheet, progress);
     EXPECT_FALSE(read.ok);
     EXPECT_NE(read.message.find("too large"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LE(static_cast<std::uint64_t>(sheet.rowCount()) *
+                  static_cast<std::uint64_t>(sheet.columnCount()),
+              kMaxCells);
+    EXPECT_LE(static_cast<std::uint64_t>(progress.reports), kMaxCells / kCellsPerReport + 1);
 }
 
 TEST(XlsWorkbookTest, RefusesWhatIsNotAnExcel97Workbook)

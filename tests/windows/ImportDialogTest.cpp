@@ -10,6 +10,7 @@
 #include "import/ImportPreview.h"
 #include "import/InputFile.h"
 #include "import/TextPositions.h"
+#include "project/ProjectOperations.h"
 #include "support/ProgramInfo.h"
 #include "support/Settings.h"
 #include "windows/common/CoreText.h"
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +52,7 @@ using namespace brevol;
 namespace {
 
 const QString kWorkbooks = QStringLiteral(BREVOL_TEST_DATA "/../import/workbooks/");
+const QString kStats = QStringLiteral(BREVOL_TEST_DATA "/../import/stats/");
 
 // The three lines whose layout gives the cuts 4 and 8 (column widths 4.5 and
 // 8.5).
@@ -321,7 +324,9 @@ private slots:
         QCOMPARE(m_workbench->dialogs.requests.size(), 1);
         QCOMPARE(m_workbench->dialogs.requests[0].title, QStringLiteral("Open a file to import"));
         QCOMPARE(m_workbench->dialogs.requests[0].nameFilters,
-                 (QStringList{"Excel Spreadsheets (*.xls)", "All Files (*)"}));
+                 (QStringList{"Data Files (*.csv *.txt *.dat *.prn *.xls *.xlsx *.ods *.fods *.sav "
+                              "*.zsav *.por *.dta *.sas7bdat *.xpt)",
+                              "Excel Spreadsheets (*.xls)", "All Files (*)"}));
 
         frmData* data = frmData::find();
         QVERIFY(data);
@@ -526,12 +531,150 @@ private slots:
         m_pendingDialog = false;
     }
 
+    // The window and the batch import through one path: the window's import,
+    // OK with what the format dialog proposes and then Save As, writes the
+    // same project file as "brevol-batch import". A worksheet's header row
+    // names its columns in both.
+    void theWindowAndTheBatchImportAlike_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("formatDialog");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("formats");
+        const QStringList labels{"y1", "y2", "y3", "age", "income", "region", "wt"};
+        const QStringList formats{"I1", "I1", "I1", "I2", "F4.2", "A5", "F5.3"};
+        QTest::newRow("xlsx") << kWorkbooks + "one_sheet.xlsx" << false << labels << formats;
+        QTest::newRow("ods") << kWorkbooks + "one_sheet.ods" << false << labels << formats;
+        QTest::newRow("xls") << kWorkbooks + "one_sheet.xls" << false << labels << formats;
+        QTest::newRow("first of three worksheets")
+            << kWorkbooks + "three_sheets.xlsx" << true << labels << formats;
+        QTest::newRow("csv") << QString() << true << QStringList{"id", "score", "group"}
+                             << QStringList{"I2", "F5.2", "A5"};
+        // Statistics programs' data files skip the format dialog; their
+        // variables' names label the columns.
+        const QStringList variables{"id",    "score", "answer", "when",
+                                    "stamp", "clock", "text",   "a_very_l"};
+        const QStringList mixed{"I1", "F15.1", "I1", "A10", "A19", "A8", "A6", "I1"};
+        QTest::newRow("sav") << kStats + "haven_mixed.sav" << false << variables << mixed;
+        QTest::newRow("zsav") << kStats + "haven_mixed.zsav" << false << variables << mixed;
+        QTest::newRow("sas7bdat") << kStats + "haven_mixed.sas7bdat" << false << variables << mixed;
+        QTest::newRow("dta") << kStats + "haven_mixed_v13.dta" << false << variables
+                             << QStringList{"I1", "F15.1", "I1", "A10", "A19", "F7.1", "A8", "I1"};
+        QTest::newRow("xpt") << kStats + "haven_mixed_v8.xpt" << false << variables
+                             << QStringList{"I1", "F15.1", "I1", "A10", "A19", "A8", "A8", "I1"};
+    }
+    void theWindowAndTheBatchImportAlike()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, formatDialog);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, formats);
+        if (file.isEmpty()) {
+            file = writeFile("scores.csv", "id,score,group\r\n1,2.5,north\r\n12,10.25,south\r\n"
+                                           "3,,east\r\n");
+        }
+        openFrame();
+        m_workbench->dialogs.choose(file);
+        whenDialogOpens([](frmDataFormat* dialog) {
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
+        m_pendingDialog = false;
+        QCOMPARE(m_dialogSeen, formatDialog);
+        frmData* data = frmData::find();
+        QVERIFY(data);
+        const Project& project = data->project();
+        QCOMPARE(project.columnCount(), int(labels.size()));
+        for (int c = 1; c <= project.columnCount(); ++c) {
+            QCOMPARE(ToQString(project.column(c).label), labels[c - 1]);
+            QCOMPARE(ToQString(project.column(c).formatCode), formats[c - 1]);
+            QCOMPARE(data->sheetModel()
+                         ->headerData(c - 1, Qt::Horizontal, DataSheetModel::LabelRole)
+                         .toString(),
+                     labels[c - 1]);
+        }
+        QVERIFY(!data->importAction()->isEnabled());
+        QVERIFY(m_workbench->messages.asked.empty());
+
+        const QString saved = m_folder->filePath(QStringLiteral("window.bdc"));
+        m_workbench->dialogs.choose(saved);
+        data->findChild<QAction*>(QStringLiteral("mnuSaveAs"))->trigger();
+        QVERIFY(QFile::exists(saved));
+
+        const QString batched = m_folder->filePath(QStringLiteral("batch.bdc"));
+        QProcess batch;
+        batch.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brevol-batch"),
+                    {QStringLiteral("import"), file, QStringLiteral("-o"), batched});
+        QVERIFY(batch.waitForFinished(60000));
+        QCOMPARE(batch.exitCode(), 0);
+        QCOMPARE(test::ReadBytes(saved), test::ReadBytes(batched));
+    }
+
+    // An empty worksheet, a data file of no case and a damaged data file
+    // are said to be so; the project stays as it was, the data window open
+    // with its commands as they were.
+    void anImportOfNothingLeavesTheProjectAsItWas_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty worksheet")
+            << kWorkbooks + "three_sheets.xlsx"
+            << "The worksheet 'Empty' in three_sheets.xlsx is empty: there is nothing to import.";
+        QTest::newRow("data file of no case")
+            << kStats + "haven_empty.sav"
+            << "The file you selected, " + kStats + "haven_empty.sav, contains no data.";
+        QTest::newRow("damaged data file") << QString() << QString();
+    }
+    void anImportOfNothingLeavesTheProjectAsItWas()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        if (file.isEmpty()) {
+            const QByteArray whole = test::ReadBytes(kStats + "haven_mixed_plain.sav");
+            file = writeFile("cut.sav", whole.left(whole.size() - 40));
+            message = "\"" + file + "\": ";
+        }
+        openFrame();
+        frmData* data = m_frame->newDataWindow();
+        const QStringList commands{"mnuImport",       "mnuChangeHeader", "mnuInsertColumn",
+                                   "mnuDeleteColumn", "mnuInsertRow",    "mnuDeleteRow"};
+        auto enabled = [&data, &commands] {
+            QList<bool> states;
+            for (const QString& name : commands) {
+                auto* action = data->findChild<QAction*>(name);
+                states << (action && action->isEnabled());
+            }
+            return states;
+        };
+        const QList<bool> before = enabled();
+        const int rows = data->project().rowCount();
+        const QString title = data->windowTitle();
+        m_workbench->dialogs.choose(file);
+        whenDialogOpens([](frmDataFormat* dialog) {
+            auto* list = Child<QListWidget>(dialog, "lstWorkSheet");
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        data->importAction()->trigger();
+        m_pendingDialog = false;
+        QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
+        QVERIFY2(m_workbench->messages.asked[0].text.startsWith(message),
+                 qPrintable(m_workbench->messages.asked[0].text));
+        QCOMPARE(frmData::find(), data);
+        QCOMPARE(data->project().rowCount(), rows);
+        QVERIFY(IsSheetEmpty(data->project()));
+        QVERIFY(!data->project().modified);
+        QCOMPARE(data->windowTitle(), title);
+        QCOMPARE(enabled(), before);
+    }
+
     // A long read shows its progress after a moment; Cancel there stops it.
     void theProgressOfALongReadCanBeCancelled()
     {
         openFrame();
-        frmData* data = m_frame->newDataWindow();
-        WorkbenchImportUi ui(*data, m_workbench->services, m_frame);
+        m_frame->newDataWindow();
+        WorkbenchImportUi ui(m_workbench->services, m_frame);
         QVERIFY(ui.keepGoing(0, 1000));
         QTest::qWait(WorkbenchImportUi::kProgressDelayMilliseconds + 100);
         QVERIFY(ui.keepGoing(500, 1000));
@@ -540,7 +683,7 @@ private slots:
         QTRY_VERIFY(progress->isVisible());
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(!ui.keepGoing(600, 1000));
-        ui.setBusy(false);
+        ui.endProgress();
         QVERIFY(!m_frame->findChild<QProgressDialog*>(QStringLiteral("importProgress")));
     }
 

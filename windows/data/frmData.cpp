@@ -9,11 +9,13 @@
 #include "project/SheetEditing.h"
 #include "project/SheetLayout.h"
 #include "support/Placement.h"
+#include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
+#include "windows/common/SecondInstance.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
 #include "windows/data/EntryTextBox.h"
@@ -39,6 +41,10 @@
 namespace brevol {
 
 namespace {
+
+// Every column of a sheet filled from a text file starts this many
+// characters wide.
+constexpr int kImportedColumnCharacters = 8;
 
 // The window's layout in twips: the sheet 60 from the left and 420 from the
 // top, 90 from the right edge and 1665 from the bottom (the settings area,
@@ -503,11 +509,53 @@ void frmData::importDataFile(const QString& path)
     finishEditing();
     QWidget* owner =
         frmBrevol::instance() ? static_cast<QWidget*>(frmBrevol::instance()) : window();
-    WorkbenchImportUi ui(*this, m_services, owner);
-    ImportDataFile(FromQString(path), m_project, ui, m_services.workbooks);
+    WorkbenchImportUi ui(m_services, owner);
+    const ImportChoice choice =
+        ChooseImport(FromQString(path), ProgramDirectory(), m_project, ui, m_services.workbooks);
+    ImportStep next = choice.step;
+    if (next == ImportStep::SecondInstance) {
+        StartSecondInstance(m_services.desktop, QStringLiteral("/i"));
+        return;
+    }
+    if (next == ImportStep::Read) {
+        next = readImport(choice, ui);
+    }
+    if (next == ImportStep::CloseWindow) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->close();
+        } else {
+            close();
+        }
+    }
     // Also when the window is closing: the user may keep it at the save
     // question, under the name the import gave the project.
     showCaption();
+}
+
+ImportStep frmData::readImport(const ImportChoice& choice, WorkbenchImportUi& ui)
+{
+    // Painting waits while the sheet is replaced; the progress dialog's events
+    // must not reach a half-filled model.
+    m_fpsData->setUpdatesEnabled(false);
+    m_model->beginRefill();
+    m_services.ui.setBusyPointer(true);
+    if (choice.plan.kind == ImportKind::Delimited || choice.plan.kind == ImportKind::Fixed) {
+        m_fpsData->setColumnWidthInCharacters(kImportedColumnCharacters);
+    }
+    const ImportedFile outcome =
+        ImportPlannedFile(choice.plan, m_project, ui, m_services.workbooks);
+    m_services.ui.setBusyPointer(false);
+    ui.endProgress();
+    if (outcome.ok && !outcome.noData) {
+        m_fpsData->setRowNumberWidth(ImportedRowNumberWidth(m_project.sheet.lastRowWithData()));
+    }
+    m_model->endRefill();
+    m_fpsData->setUpdatesEnabled(true);
+    const ImportStep next = FinishImport(choice, outcome, m_project, ui);
+    if (!IsSheetEmpty(m_project)) {
+        m_mnuImport->setEnabled(false);
+    }
+    return next;
 }
 
 void frmData::checkData()

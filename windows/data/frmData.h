@@ -21,6 +21,9 @@ class EntryTextBox;
 class LabelEditor;
 class ModelSettingsPanel;
 class TypeList;
+class WorkbenchImportUi;
+struct ImportChoice;
+enum class ImportStep;
 
 // The data window: the one window that owns the instance's project. The
 // sheet (`fpsData`) fills it between the title box (`txtTitle`) above and
@@ -97,6 +100,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Reads the chosen file into the sheet and lays the sheet out for it.
+    ImportStep readImport(const ImportChoice& choice, WorkbenchImportUi& ui);
     void createFields(Start start);
     void createActions();
     void createMenus();

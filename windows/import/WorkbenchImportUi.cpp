@@ -1,52 +1,28 @@
 #include "windows/import/WorkbenchImportUi.h"
 
 #include "import/TextImport.h"
-#include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/MessageBoxes.h"
-#include "windows/common/SecondInstance.h"
-#include "windows/data/DataSheetModel.h"
-#include "windows/data/DataSheetView.h"
-#include "windows/data/frmData.h"
 #include "windows/import/frmDataFormat.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QProgressDialog>
 
 namespace brevol {
 
 namespace {
 
-// Every column of a sheet filled from a text file starts this many
-// characters wide.
-constexpr int kImportedColumnCharacters = 8;
-
 // The progress bar's steps.
 constexpr int kProgressSteps = 1000;
 
 } // namespace
 
-WorkbenchImportUi::WorkbenchImportUi(frmData& dataWindow, WorkbenchServices& services,
-                                     QWidget* owner)
-    : m_dataWindow(dataWindow), m_services(services), m_owner(owner)
+WorkbenchImportUi::WorkbenchImportUi(WorkbenchServices& services, QWidget* owner)
+    : m_services(services), m_owner(owner)
 {}
 
-WorkbenchImportUi::~WorkbenchImportUi()
-{
-    // An import that stopped half way still leaves the sheet showing what it
-    // holds.
-    if (m_suspended) {
-        suspendPainting(false);
-    }
-}
-
-void WorkbenchImportUi::startSecondInstance(const std::string& argument)
-{
-    StartSecondInstance(m_services.desktop, ToQString(argument));
-}
+WorkbenchImportUi::~WorkbenchImportUi() = default;
 
 std::string WorkbenchImportUi::chooseFile(const FileRequest& request)
 {
@@ -68,66 +44,9 @@ void WorkbenchImportUi::runFormatDialog(ImportState& state,
     dialog.exec();
 }
 
-void WorkbenchImportUi::closeDataWindow()
+void WorkbenchImportUi::endProgress()
 {
-    if (auto* window = qobject_cast<QMdiSubWindow*>(m_dataWindow.parentWidget())) {
-        window->close();
-    } else {
-        m_dataWindow.close();
-    }
-}
-
-void WorkbenchImportUi::suspendPainting(bool suspended)
-{
-    if (suspended == m_suspended) {
-        return;
-    }
-    m_suspended = suspended;
-    DataSheetView* sheet = m_dataWindow.sheet();
-    if (suspended) {
-        m_dataWindow.finishEditing();
-        sheet->setUpdatesEnabled(false);
-        m_dataWindow.sheetModel()->beginRefill();
-    } else {
-        m_dataWindow.sheetModel()->endRefill();
-        sheet->setUpdatesEnabled(true);
-    }
-}
-
-void WorkbenchImportUi::setBusy(bool busy)
-{
-    m_services.ui.setBusyPointer(busy);
-    if (!busy) {
-        m_progress.reset();
-    }
-}
-
-void WorkbenchImportUi::setDefaultColumnWidths()
-{
-    m_dataWindow.sheet()->setColumnWidthInCharacters(kImportedColumnCharacters);
-}
-
-void WorkbenchImportUi::reapplySheetLayout()
-{
-    // The sheet's behaviours, header rows and font belong to the view, which
-    // a worksheet read into the project's sheet does not touch; its header
-    // rows show the new types and labels once painting resumes.
-    m_dataWindow.sheet()->viewport()->update();
-}
-
-void WorkbenchImportUi::setRowNumberColumnWidth(int characters)
-{
-    m_dataWindow.sheet()->setRowNumberWidth(characters);
-}
-
-void WorkbenchImportUi::disableImportCommand()
-{
-    m_dataWindow.importAction()->setEnabled(false);
-}
-
-std::string WorkbenchImportUi::programDirectory()
-{
-    return ProgramDirectory();
+    m_progress.reset();
 }
 
 bool WorkbenchImportUi::keepGoing(std::uint64_t done, std::uint64_t total)

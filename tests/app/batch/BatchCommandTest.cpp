@@ -342,6 +342,45 @@ TEST_F(BatchCommandTest, ProgramDirectoryDefaultsToTheExecutablesFolder)
     std::filesystem::remove(written);
 }
 
+// A CSV file's header line names the columns as the import's would: check
+// and input of a file with a header and no --labels write what the same
+// file without its header and with --labels writes. --header 0 reads the
+// header line as data.
+TEST_F(BatchCommandTest, AHeaderLineLabelsTheColumnsOfACsvSource)
+{
+    const std::string rows = "1,0,34.5,0.25\r\n0,3,22,0.25\r\n1,1,x,0.25\r\n9,0,50,0.25\r\n";
+    const std::vector<std::string> layout{"--types",         "R,R,C,W", "--formats",
+                                          "I1,I1,F5.1,F6.4", "--title", "Survey"};
+    ScratchFolder headed;
+    ScratchFolder plain;
+    test::WriteBytes(headed.file("study.csv"), "Q1,Q2,Age,Wt\r\n" + rows);
+    test::WriteBytes(plain.file("study.csv"), rows);
+    for (const char* verb : {"check", "input"}) {
+        ScratchFolder headedProgram;
+        ScratchFolder plainProgram;
+        const BatchRun fromHeader = Batch(
+            Join({verb, "--csv", headed.file("study.csv"), "--program-dir", headedProgram.dir()},
+                 layout));
+        const BatchRun fromLabels = Batch(
+            Join(Join({verb, "--csv", plain.file("study.csv"), "--program-dir", plainProgram.dir()},
+                      layout),
+                 {"--labels", "Q1,Q2,Age,Wt"}));
+        EXPECT_EQ(fromHeader.exitCode, 0) << verb << fromHeader.err;
+        EXPECT_EQ(fromLabels.exitCode, 0) << verb << fromLabels.err;
+        EXPECT_NE(ReadBytes(plain.file("study.err")).find(": Q2."), std::string::npos);
+        EXPECT_EQ(ReadBytes(headed.file("study.err")), ReadBytes(plain.file("study.err"))) << verb;
+        EXPECT_EQ(ReadBytes(headedProgram.file("study.brv")),
+                  ReadBytes(plainProgram.file("study.brv")))
+            << verb;
+    }
+
+    const BatchRun asData =
+        Batch(Join({"check", "--csv", headed.file("study.csv"), "--header", "0"}, layout));
+    EXPECT_EQ(asData.exitCode, 0) << asData.err;
+    EXPECT_NE(ReadBytes(headed.file("study.err")).find(": Col 1, Col 2."), std::string::npos)
+        << ReadBytes(headed.file("study.err"));
+}
+
 TEST_F(BatchCommandTest, UsageMistakesExitTwoWithTheUsage)
 {
     const std::string csv = m_work.file("any.csv");
@@ -355,7 +394,9 @@ TEST_F(BatchCommandTest, UsageMistakesExitTwoWithTheUsage)
              {"check", "a.bdc", "--types", "R"},
              {"input", "--csv", csv, "--bogus", "1"},
              {"input", "--csv", csv, "--nfac", "1", "--nfac", "2"},
-             {"input", "--csv", csv, "--program-dir"}}) {
+             {"input", "--csv", csv, "--program-dir"},
+             {"check", "--csv", csv, "--header", "first"},
+             {"check", "a.bdc", "--header", "1"}}) {
         const BatchRun run = Batch(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");

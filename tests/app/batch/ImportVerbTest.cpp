@@ -2,9 +2,9 @@
 // which lands beside this test program.
 
 #include "project/ProjectFile.h"
+#include "tests/common/FakeUserInterface.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/ScratchFolder.h"
-#include "tests/import/ImportTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,8 @@ using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
 
-const std::string kWorkbooks = BREVOL_TEST_DATA "/workbooks/";
+const std::string kWorkbooks = BREVOL_WORKBOOKS "/";
+const std::string kStats = BREVOL_STATS_DATA "/";
 
 struct BatchRun
 {
@@ -62,7 +63,7 @@ protected:
     Project Opened(const std::string& path)
     {
         Project project;
-        test::RecordingPrompt prompt;
+        test::FakeUserInterface prompt;
         EXPECT_TRUE(OpenProjectFile(path, project, prompt).ok);
         return project;
     }
@@ -166,6 +167,65 @@ TEST_F(ImportVerbTest, FailuresExitTwoWithAMessage)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadBytes(csv), "1,2\n");
     EXPECT_FALSE(std::filesystem::exists(m_project));
+}
+
+// Statistics programs' data files: one of each kind, known by content; a
+// variable's name labels its column as a header row would.
+TEST_F(ImportVerbTest, StatisticalDataFiles)
+{
+    const std::string mixed = "\nrows 4 columns 8\nI1,F15.1,I1,A10,A19,A8,A6,I1\n";
+    const std::string stata = "\nrows 4 columns 8\nI1,F15.1,I1,A10,A19,F7.1,A8,I1\n";
+    const struct
+    {
+        const char* file;
+        std::string out;
+    } cases[] = {
+        {"haven_mixed.sav", mixed},
+        {"haven_mixed.zsav", mixed},
+        {"haven_mixed.sas7bdat", mixed},
+        {"haven_mixed_v13.dta", stata},
+        {"haven_mixed_v8.xpt", "\nrows 4 columns 8\nI1,F15.1,I1,A10,A19,A8,A8,I1\n"},
+        {"haven_empty.dta", "\nrows 0 columns 0\n\n"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run = Batch({kStats + c.file, "-o", m_project});
+        EXPECT_EQ(run.exitCode, 0) << c.file << run.err;
+        EXPECT_EQ(run.out, m_project + c.out) << c.file;
+    }
+
+    // Known by its signature whatever its name: never read as text.
+    const std::string disguised = m_work.file("survey.csv");
+    std::filesystem::copy_file(kStats + "haven_mixed.sav", disguised);
+    BatchRun run = Batch({disguised, "-o", m_project});
+    EXPECT_EQ(run.out, m_project + mixed);
+    const Project project = Opened(m_project);
+    const std::vector<std::string> labels{"id",    "score", "answer", "when",
+                                          "stamp", "clock", "text",   "a_very_l"};
+    for (int c = 1; c <= project.columnCount(); ++c) {
+        EXPECT_EQ(project.column(c).label, labels[static_cast<std::size_t>(c - 1)]);
+    }
+    EXPECT_EQ(project.sheet.cellText(1, 7), "caf\xC3\xA9");
+
+    run = Batch({disguised, "-o", m_work.file("x.bdc"), "--header", "1"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "brevol-batch: --delimiter, --initial-digits, --fixed, --fixed-auto, "
+                       "--header and --sheet do not go with SPSS data files; " +
+                           disguised + " is one\n");
+}
+
+// A damaged data file fails with the reader's message naming it; the
+// project already there stays as it was.
+TEST_F(ImportVerbTest, ADamagedDataFileLeavesTheProjectAlone)
+{
+    const std::string whole = ReadBytes(kStats + "haven_mixed_plain.sav");
+    const std::string cut = File("cut.sav", whole.substr(0, whole.size() - 40));
+    ASSERT_EQ(Batch({kStats + "haven_mixed.sav", "-o", m_project}).exitCode, 0);
+    const std::string before = ReadBytes(m_project);
+    const BatchRun run = Batch({cut, "-o", m_project});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("brevol-batch: \"" + cut + "\": ", 0), 0u) << run.err;
+    EXPECT_EQ(ReadBytes(m_project), before);
 }
 
 } // namespace
