@@ -72,8 +72,8 @@ AnalysisResults LoadAnalysisResults(const std::string& base)
     std::string text;
     if (results.summaryState == ResultFileState::Read &&
         ReadWholeFile(base + kPatternInputExtension, text)) {
-        if (auto means = ReadCovariateMeans(text, results.summary.items,
-                                            results.summary.covariates)) {
+        if (auto means =
+                ReadCovariateMeans(text, results.summary.items, results.summary.covariates)) {
             results.covariateMeans = std::move(*means);
         }
     }

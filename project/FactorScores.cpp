@@ -15,7 +15,8 @@ FactorScores ReadFactorScores(std::string_view text, const std::string& fileName
     };
     ResultText lines(text);
     std::string_view line;
-    const std::string notScores = fileName + " is not a factor score file of the statistical module.";
+    const std::string notScores =
+        fileName + " is not a factor score file of the statistical module.";
     if (!lines.nextLine(line)) {
         return fail(notScores);
     }
@@ -27,7 +28,8 @@ FactorScores ReadFactorScores(std::string_view text, const std::string& fileName
     for (std::size_t f = 0; f < factors; ++f) {
         const std::string_view eap = heading[1 + f];
         const std::string_view sd = heading[1 + factors + f];
-        if (eap.substr(0, 4) != "EAP " || sd.substr(0, 3) != "SD " || eap.substr(4) != sd.substr(3)) {
+        if (eap.substr(0, 4) != "EAP " || sd.substr(0, 3) != "SD " ||
+            eap.substr(4) != sd.substr(3)) {
             return fail(notScores);
         }
         scores.factorNames.emplace_back(eap.substr(4));

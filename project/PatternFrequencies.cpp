@@ -42,9 +42,9 @@ PatternFrequencies ReadPatternFrequencies(std::string_view text, const std::stri
         for (std::size_t i = 0; i < 3; ++i) {
             const std::optional<double> value = ResultText::Number(fields[i + 1]);
             if (!value || (i < 2 && *value < 0.0)) {
-                return fail(LineMessage(fileName, lines.lineNumber(),
-                                        "\"" + std::string(fields[i + 1]) +
-                                            "\" is not a frequency."));
+                return fail(
+                    LineMessage(fileName, lines.lineNumber(),
+                                "\"" + std::string(fields[i + 1]) + "\" is not a frequency."));
             }
             *values[i] = *value;
         }

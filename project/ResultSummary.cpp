@@ -15,8 +15,8 @@ constexpr std::string_view kFirstLine = "BREVOL-SUMMARY\t1";
 
 // The keys every summary holds, in the order the engine writes them.
 constexpr std::array<std::string_view, 13> kRequiredKeys = {
-    "TITLE",      "ROWS_READ", "ROWS_USED",  "RESPONSES", "FACTORS", "COVARIATES", "WEIGHT_KIND",
-    "CONVERGED",  "ITERATIONS", "LOGLIK",    "PARAMETERS", "AIC",    "BIC"};
+    "TITLE",     "ROWS_READ",  "ROWS_USED", "RESPONSES",  "FACTORS", "COVARIATES", "WEIGHT_KIND",
+    "CONVERGED", "ITERATIONS", "LOGLIK",    "PARAMETERS", "AIC",     "BIC"};
 
 std::vector<std::string> Distinct(const std::vector<ResultCoefficient>& coefficients,
                                   std::size_t first, std::size_t count, std::size_t step,
@@ -246,8 +246,9 @@ private:
             }
         }
         for (const char* method : {"VARIMAX", "OBLIMIN"}) {
-            const auto n = std::count_if(s.rotated.begin(), s.rotated.end(),
-                                         [&](const RotatedLoading& r) { return r.method == method; });
+            const auto n =
+                std::count_if(s.rotated.begin(), s.rotated.end(),
+                              [&](const RotatedLoading& r) { return r.method == method; });
             if (n != 0 && n != std::int64_t{s.factors} * s.items) {
                 fail(m_fileName + " holds " + std::to_string(n) + " " + method +
                      " loadings where its keys call for " +

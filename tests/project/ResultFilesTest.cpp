@@ -4,10 +4,9 @@
 #include "project/ResultSummary.h"
 #include "tests/common/ScratchFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace brevol {
 namespace {
@@ -198,12 +197,12 @@ TEST(PatternFrequenciesTest, LargestResidualsComeFirstWhateverTheirSign)
 
 TEST(FactorScoresTest, ReadsMeansAndDeviationsPerFactor)
 {
-    const FactorScores scores = ReadFactorScores(
-        "ROW\tEAP Verbal\tEAP Spatial\tSD Verbal\tSD Spatial\r\n"
-        "1\t0.5\t-0.25\t0.7\t0.8\r\n"
-        "2\tNA\tNA\tNA\tNA\r\n"
-        "4\t-1.5e-1\t1\t0.6\t0.9\r\n",
-        "study.fsc");
+    const FactorScores scores =
+        ReadFactorScores("ROW\tEAP Verbal\tEAP Spatial\tSD Verbal\tSD Spatial\r\n"
+                         "1\t0.5\t-0.25\t0.7\t0.8\r\n"
+                         "2\tNA\tNA\tNA\tNA\r\n"
+                         "4\t-1.5e-1\t1\t0.6\t0.9\r\n",
+                         "study.fsc");
     ASSERT_TRUE(scores.ok) << scores.message;
     EXPECT_EQ(scores.factorNames, (std::vector<std::string>{"Verbal", "Spatial"}));
     EXPECT_EQ(scores.rows, (std::vector<int>{1, 2, 4}));

@@ -4,9 +4,8 @@
 #include "project/StandardisedLoadings.h"
 #include "project/WaldStatistics.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace brevol {
 namespace {
@@ -59,7 +58,8 @@ TEST(WaldStatisticsTest, MatchesTheNormalDistributionOfR)
     }
     for (const double se : {0.0, -1.0, double(NAN)}) {
         const WaldStatistics w = ComputeWaldStatistics(1.0, se);
-        EXPECT_TRUE(std::isnan(w.z) && std::isnan(w.p) && std::isnan(w.lower) && std::isnan(w.upper))
+        EXPECT_TRUE(std::isnan(w.z) && std::isnan(w.p) && std::isnan(w.lower) &&
+                    std::isnan(w.upper))
             << se;
     }
 }
@@ -112,8 +112,7 @@ TEST(PlotThinningTest, KeepsTheFirstPointOfEachCellAndEveryPointOutside)
         {2.0, 0.5},             // outside: kept
         {0.1, 0.9},
     };
-    EXPECT_EQ(ThinPlotPoints(points, 0, 1, 0, 1, 2, 2),
-              (std::vector<std::size_t>{0, 2, 4, 5, 6}));
+    EXPECT_EQ(ThinPlotPoints(points, 0, 1, 0, 1, 2, 2), (std::vector<std::size_t>{0, 2, 4, 5, 6}));
     EXPECT_EQ(ThinPlotPoints(points, 0, 1, 0, 1, 1000, 1000).size(), points.size());
     // An empty range cannot be divided: nothing is thinned.
     EXPECT_EQ(ThinPlotPoints(points, 0, 0, 0, 1, 2, 2).size(), points.size());
