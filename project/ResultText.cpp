@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 
 namespace brevol {
 
@@ -66,17 +65,17 @@ std::optional<int> ResultText::Count(std::string_view field)
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
         return false;
     }
-    text = std::move(content).str();
-    return true;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(text.data(), size));
 }
 
 std::string LineMessage(const std::string& fileName, int line, const std::string& what)

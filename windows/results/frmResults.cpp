@@ -55,8 +55,11 @@ constexpr int kCurveSteps = 160;
 // The patterns whose residuals are labelled in the observed-expected plot.
 constexpr std::size_t kLabelledResiduals = 5;
 // The observed-expected plot keeps one point per cell of this grid over its
-// log axes: about one cell per two pixels of a large picture.
-constexpr int kThinningCells = 400;
+// log axes: a cell about the size of a marker in a picture 800 pixels across.
+constexpr int kThinningCells = 150;
+// Beyond this many items the loading plane names no item: their labels would
+// cover one another, and a series per item would make the chart slow.
+constexpr std::size_t kNamedPlaneItems = 40;
 
 // Sorts numbers as numbers and puts what is not available after them.
 class EstimatesSortModel : public QSortFilterProxyModel
@@ -642,17 +645,26 @@ void frmResults::drawLoadings()
     auto* y = ValueAxis(ToQString(factors[1]), -1.0, 1.0);
     plane->addAxis(x, Qt::AlignBottom);
     plane->addAxis(y, Qt::AlignLeft);
+    const bool named = J <= kNamedPlaneItems;
+    QScatterSeries* all = nullptr;
     for (std::size_t j = 0; j < J; ++j) {
-        auto* point = new QScatterSeries;
-        point->setName(categories[static_cast<int>(j)]);
-        point->setMarkerSize(9.0);
-        point->setColor(QColor(31, 119, 180));
-        point->setBorderColor(QColor(31, 119, 180));
+        QScatterSeries* point = all;
+        if (!point) {
+            point = new QScatterSeries;
+            point->setName(named ? categories[static_cast<int>(j)] : tr("Items"));
+            point->setMarkerSize(9.0);
+            point->setColor(QColor(31, 119, 180));
+            point->setBorderColor(QColor(31, 119, 180));
+            if (named) {
+                point->setPointLabelsFormat(LiteralLabel(categories[static_cast<int>(j)]));
+                point->setPointLabelsVisible(true);
+                point->setPointLabelsClipping(false);
+            } else {
+                all = point;
+            }
+            Attach(plane, point, x, y);
+        }
         point->append(loadings[j], loadings[J + j]);
-        point->setPointLabelsFormat(LiteralLabel(categories[static_cast<int>(j)]));
-        point->setPointLabelsVisible(true);
-        point->setPointLabelsClipping(false);
-        Attach(plane, point, x, y);
     }
 }
 
