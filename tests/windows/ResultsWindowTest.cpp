@@ -199,7 +199,7 @@ private slots:
         const QList<QScatterSeries*> points = SeriesOf<QScatterSeries>(patterns);
         QCOMPARE(points.size(), 1 + 5);
         QCOMPARE(points[0]->count(), 8);
-        QCOMPARE(points[1]->pointLabelsFormat(), QStringLiteral("100 (residual 0.70)"));
+        QCOMPARE(points[1]->pointLabelsFormat(), QStringLiteral("100"));
         QCOMPARE(points[1]->at(0), QPointF(0.5050051903, 1.0));
         saveEveryPicture(results, QStringLiteral("survey"));
     }

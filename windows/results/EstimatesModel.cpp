@@ -44,7 +44,10 @@ QString EstimatesModel::text(const Line& line, int column, bool full) const
     }
     const double value = line.values[column - Estimate];
     if (std::isnan(value)) {
-        return column == StandardError && line.fixed ? tr("fixed") : QString();
+        if (line.fixed) {
+            return column == StandardError ? tr("fixed") : QString();
+        }
+        return QStringLiteral("NA");
     }
     if (full) {
         return QString::number(value, 'g', 10);

@@ -9,9 +9,10 @@ namespace brevol {
 
 // The coefficients of a summary as a table: row (factor or covariate), item,
 // estimate, standard error, z, p and the 95% interval. The display role
-// shows the numbers rounded; the sort role (Qt::UserRole) holds them in full,
-// with what is not available (a fixed loading's statistics) as NaN, which
-// sorts after every number.
+// shows the numbers rounded, "NA" where the engine gave no standard error
+// and "fixed" for a loading fixed at zero; the sort role (Qt::UserRole)
+// holds them in full, with what is not available as NaN, which sorts after
+// every number.
 class EstimatesModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -460,6 +460,7 @@ void frmResults::drawCurves()
     chart->setTitle(tr("Item response curves and test information"));
     auto* x = ValueAxis(tr("%1 (θ)").arg(factor), -4.0, 4.0);
     x->setTickCount(9);
+    x->setLabelFormat(QStringLiteral("%.0f"));
     auto* y = ValueAxis(tr("P(y = 1 | θ)"), 0.0, 1.0);
     auto* information = new QValueAxis;
     information->setTitleText(tr("Test information (all items)"));
@@ -738,7 +739,7 @@ QWidget* frmResults::buildPatterns()
 
     auto* scatter = new QScatterSeries;
     scatter->setName(tr("Pattern"));
-    scatter->setMarkerSize(6.0);
+    scatter->setMarkerSize(8.0);
     QList<QPointF> drawn;
     drawn.reserve(static_cast<qsizetype>(kept.size()));
     for (const std::size_t k : kept) {
@@ -762,8 +763,7 @@ QWidget* frmResults::buildPatterns()
         mark->setColor(QColor(214, 39, 40));
         mark->setBorderColor(QColor(214, 39, 40));
         mark->append(r.expected, r.observed);
-        mark->setPointLabelsFormat(
-            tr("%1 (residual %2)").arg(ToQString(r.pattern), Number(r.residual, 2)));
+        mark->setPointLabelsFormat(ToQString(r.pattern));
         mark->setPointLabelsVisible(true);
         mark->setPointLabelsClipping(false);
         Attach(chart, mark, x, y);
@@ -776,7 +776,8 @@ QWidget* frmResults::buildPatterns()
     chart->legend()->setAlignment(Qt::AlignBottom);
     const std::size_t zero = rows.size() - points.size();
     QString note = tr("%1 patterns; %2 drawn (points that would cover one another are drawn "
-                      "once); the %3 largest residuals are labelled.")
+                      "once); the %3 largest residuals are marked in red and named by their "
+                      "patterns.")
                        .arg(rows.size())
                        .arg(kept.size())
                        .arg(labelled);
