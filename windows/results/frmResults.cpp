@@ -94,7 +94,9 @@ QChartView* NewChartView(const char* objectName, QWidget* parent)
     auto* chart = new QChart;
     chart->setObjectName(QLatin1String(objectName));
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // Below the plot, so a narrow window (or a large scaling) leaves the
+    // plot its width.
+    chart->legend()->setAlignment(Qt::AlignBottom);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(objectName) + QLatin1String("View"));
     view->setRenderHint(QPainter::Antialiasing);
@@ -407,7 +409,7 @@ QWidget* frmResults::buildCurves()
     m_curvesView = NewChartView("chtCurves", nullptr);
     m_curveItems = new QListWidget;
     m_curveItems->setObjectName(QStringLiteral("lstCurveItems"));
-    m_curveItems->setMaximumWidth(180);
+    m_curveItems->setMaximumWidth(140);
     auto* widget = chartPane(CurvesPane, nullptr, {m_curvesView});
     // The item list stands beside the picture, not in it.
     auto* row = new QHBoxLayout;
@@ -773,7 +775,6 @@ QWidget* frmResults::buildPatterns()
     for (int i = 2; i < markers.size(); ++i) {
         markers[i]->setVisible(false);
     }
-    chart->legend()->setAlignment(Qt::AlignBottom);
     const std::size_t zero = rows.size() - points.size();
     QString note = tr("%1 patterns; %2 drawn (points that would cover one another are drawn "
                       "once); the %3 largest residuals are marked in red and named by their "
