@@ -9,7 +9,7 @@ packages=(
     nlohmann-json3-dev libfreexl-dev libreadstat-dev libzip-dev libpugixml-dev libmuparser-dev
     libeigen3-dev
     clang libclang-rt-14-dev clang-format-14 libomp-14-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
     xvfb xauth x11-apps imagemagick openbox
     poppler-utils fonts-liberation
     # the peers the import benchmarks measure against

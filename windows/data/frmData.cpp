@@ -1,10 +1,12 @@
 #include "windows/data/frmData.h"
 
 #include "import/ImportDataFile.h"
+#include "project/AnalysisResults.h"
 #include "project/ColumnProperties.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
+#include "project/RunPaths.h"
 #include "project/SettingsFieldRules.h"
 #include "project/SheetEditing.h"
 #include "project/SheetLayout.h"
@@ -25,6 +27,7 @@
 #include "windows/data/frmColProps.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/import/WorkbenchImportUi.h"
+#include "windows/results/frmResults.h"
 #include "windows/run/RunController.h"
 
 #include <QAction>
@@ -279,6 +282,8 @@ void frmData::createActions()
     connect(m_mnuCheckData, &QAction::triggered, this, &frmData::checkData);
     m_mnuRun = MakeAction(this, "mnuRun", tr("&Run"), 5200, QKeySequence(tr("Ctrl+R")));
     connect(m_mnuRun, &QAction::triggered, this, &frmData::run);
+    m_mnuShowResults = MakeAction(this, "mnuShowResults", tr("Show &Results"), 5300);
+    connect(m_mnuShowResults, &QAction::triggered, this, &frmData::showResults);
 
     // Undo and redo have keys but no menu items.
     m_mnuUndo = new QAction(tr("Undo"), this);
@@ -339,6 +344,12 @@ void frmData::createMenus()
     QMenu* analysis = MakeMenu(this, "mnuAnalysis", tr("&Analysis"), 5000);
     analysis->addAction(m_mnuCheckData);
     analysis->addAction(m_mnuRun);
+    analysis->addSeparator();
+    analysis->addAction(m_mnuShowResults);
+    // The files can come and go behind the window's back (a run, another
+    // program): looked for each time the menu opens.
+    connect(analysis, &QMenu::aboutToShow, this,
+            [this] { m_mnuShowResults->setEnabled(HasResultFiles(resultBase())); });
 
     m_menus << file << edit << analysis;
     if (frame) {
@@ -569,8 +580,38 @@ void frmData::checkData()
 void frmData::run()
 {
     finishEditing();
-    RunProject(m_project, m_services);
+    const RunOutcome outcome = RunProject(m_project, m_services);
     showCaption();
+    // Beside the ".out" viewer, the results as tables and pictures; not
+    // after a run the user stopped, whose files are incomplete.
+    if (outcome.end == RunEnd::EngineRan && !outcome.stopped) {
+        std::string base = outcome.paths.resultBase;
+        for (const std::string& file : outcome.resultFiles) {
+            if (file.size() > 4 && file.compare(file.size() - 4, 4, kSummaryExtension) == 0) {
+                base = file.substr(0, file.size() - 4);
+            }
+        }
+        OpenResults(m_services, ToQString(base));
+    }
+}
+
+std::string frmData::resultBase() const
+{
+    if (m_project.fileName.empty()) {
+        return {};
+    }
+    return PlanRunPaths(m_project.fileName, ProgramDirectory()).resultBase;
+}
+
+void frmData::showResults()
+{
+    finishEditing();
+    const std::string base = resultBase();
+    if (!OpenResults(m_services, ToQString(base))) {
+        ShowMessage(m_services.ui,
+                    tr("The project has no result files yet: run the analysis first."), QString(),
+                    PromptIcon::Information);
+    }
 }
 
 void frmData::showColumnProperties()

@@ -121,6 +121,8 @@ private:
     void editKeepingSelection(const std::function<void(const SheetSelection&, ActiveCell)>& edit);
     void checkData();
     void run();
+    void showResults();
+    std::string resultBase() const;
     void showColumnProperties();
     void showSaveFailure(const std::string& reason);
     // The project's caption with Qt's modified mark, shown while the project
@@ -152,6 +154,7 @@ private:
     QAction* m_mnuDeleteColumn = nullptr;
     QAction* m_mnuCheckData = nullptr;
     QAction* m_mnuRun = nullptr;
+    QAction* m_mnuShowResults = nullptr;
     QAction* m_mnuUndo = nullptr;
     QAction* m_mnuRedo = nullptr;
 

@@ -21,7 +21,8 @@ QString HelpTopicPage(int topic)
         {4100, "help-contents.html"},    {4500, "getting-started-guide.html"},
         {4600, "important-links.html"},  {4700, "about-box.html"},
         {5000, "running-analysis.html"}, {5100, "checking-data.html"},
-        {5200, "running-analysis.html"}, {21700, "print-setup.html"},
+        {5200, "running-analysis.html"}, {5300, "results-window.html"},
+        {21700, "print-setup.html"},
     };
     const auto it = kPages.find(topic);
     return QString::fromLatin1(it == kPages.end() ? kHelpContentsPage : it->second);

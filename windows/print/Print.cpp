@@ -20,12 +20,15 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QWidget>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -150,15 +153,15 @@ QString AskForPrintFile(WorkbenchServices& services, const QPrinter& printer,
 
 // Prints into a temporary file, then puts it in place in one step, so a
 // failed printout never replaces a good file.
-void PrintToFile(WorkbenchServices& services, QPrinter& printer, PrintJob& job,
-                 const QList<int>& order, const QString& target)
+void PrintToFile(WorkbenchServices& services, QPrinter& printer, const std::function<bool()>& print,
+                 const QString& target)
 {
     const std::string spool = TempFileName("prn");
     if (spool.empty()) {
         return;
     }
     printer.setOutputFileName(ToQString(spool));
-    const bool printed = job.print(order);
+    const bool printed = print();
     printer.setOutputFileName(target);
     Result saved = Result::Failure(FromQString(Tr("the printer could not write it")));
     if (printed) {
@@ -302,7 +305,51 @@ void PrintTextFile(WorkbenchServices& services, const QString& text, const QStri
     if (target.isEmpty()) {
         job.print(order);
     } else {
-        PrintToFile(services, printer, job, order, target);
+        PrintToFile(
+            services, printer, [&] { return job.print(order); }, target);
+    }
+}
+
+void PrintPicture(WorkbenchServices& services, QWidget& picture, const QString& title,
+                  QWidget* owner)
+{
+    if (!services.printers.installed()) {
+        SayNoPrinters(services.ui);
+        return;
+    }
+    QPrinter& printer = services.printers.current();
+    QString target;
+    if (PrintsToFile(printer)) {
+        target = AskForPrintFile(services, printer, title, owner);
+        if (target.isEmpty()) {
+            return;
+        }
+    }
+    printer.setDocName(title);
+    auto print = [&] {
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            return false;
+        }
+        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+        QFont font = painter.font();
+        font.setPointSize(12);
+        painter.setFont(font);
+        const double titleHeight = 2.0 * painter.fontMetrics().height();
+        painter.drawText(QRectF(0.0, 0.0, page.width(), titleHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, title);
+        const QSizeF size = picture.size();
+        const double scale =
+            std::min(page.width() / size.width(), (page.height() - titleHeight) / size.height());
+        painter.translate((page.width() - size.width() * scale) / 2.0, titleHeight);
+        painter.scale(scale, scale);
+        picture.render(&painter);
+        return painter.end();
+    };
+    if (target.isEmpty()) {
+        print();
+    } else {
+        PrintToFile(services, printer, print, target);
     }
 }
 

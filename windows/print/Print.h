@@ -84,6 +84,13 @@ struct PageMargins
 void PrintTextFile(WorkbenchServices& services, const QString& text, const QString& title,
                    const QFont& viewerFont, QWidget* owner);
 
+// Prints a picture (a widget and its children, drawn as vectors) on one page
+// of the current printer of `services`, as large as the page allows below
+// the title centred at its head. A printer that prints to a file asks where,
+// as a text printout does; without an installed printer it says so.
+void PrintPicture(WorkbenchServices& services, QWidget& picture, const QString& title,
+                  QWidget* owner);
+
 // The pages a printout sends, in order: those of `selected` (every page when
 // it is empty) among 1 to `pageCount`, the last first when `reverse`, and
 // `copies` times over: the whole document copy after copy when `collate`,
