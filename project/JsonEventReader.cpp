@@ -64,9 +64,10 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
 } // namespace
 
 JsonEventReader::JsonEventReader(Source source, std::size_t pieceBytes)
-    : m_source(std::move(source)), m_piece(std::max<std::size_t>(pieceBytes, 1))
+    : m_source(std::move(source)), m_piece(new char[std::max<std::size_t>(pieceBytes, 1)]),
+      m_pieceBytes(std::max<std::size_t>(pieceBytes, 1))
 {
-    m_pos = m_end = m_piece.data();
+    m_pos = m_end = m_piece.get();
 }
 
 JsonEventReader::Source JsonEventReader::FromText(std::string_view text)
@@ -84,10 +85,10 @@ bool JsonEventReader::refill()
     if (m_ended) {
         return false;
     }
-    m_pieceOffset += static_cast<std::uint64_t>(m_end - m_piece.data());
-    const std::size_t n = m_source(m_piece.data(), m_piece.size());
-    m_pos = m_piece.data();
-    m_end = m_pos + std::min(n, m_piece.size());
+    m_pieceOffset += static_cast<std::uint64_t>(m_end - m_piece.get());
+    const std::size_t n = m_source(m_piece.get(), m_pieceBytes);
+    m_pos = m_piece.get();
+    m_end = m_pos + std::min(n, m_pieceBytes);
     m_ended = n == 0;
     return !m_ended;
 }
@@ -111,7 +112,7 @@ int JsonEventReader::get()
 
 std::uint64_t JsonEventReader::position() const
 {
-    return m_pieceOffset + static_cast<std::uint64_t>(m_pos - m_piece.data());
+    return m_pieceOffset + static_cast<std::uint64_t>(m_pos - m_piece.get());
 }
 
 bool JsonEventReader::syntax()

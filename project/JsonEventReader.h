@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // input's length when it ended too early).
     std::uint64_t errorPosition() const { return m_errorPosition; }
 
+    // How many bytes of input have been taken in so far.
+    std::uint64_t position() const;
+
     // A source that hands out the bytes of `text`, which must outlive it.
     static Source FromText(std::string_view text);
 
@@ -46,7 +50,6 @@ private:
     int peek();
     int get();
     bool refill();
-    std::uint64_t position() const;
     bool syntax();
     void skipSpace();
     bool expect(char c);
@@ -62,7 +65,8 @@ private:
     bool parseLiteral(JsonEvents& events);
 
     Source m_source;
-    std::vector<char> m_piece;
+    std::unique_ptr<char[]> m_piece; // left uninitialised: the source fills it
+    std::size_t m_pieceBytes = 0;
     const char* m_pos = nullptr;
     const char* m_end = nullptr;
     std::uint64_t m_pieceOffset = 0; // input bytes before the current piece

@@ -46,13 +46,13 @@ class Output
 public:
     using Flush = std::function<bool(std::string_view bytes)>;
 
-    explicit Output(Flush flush) : m_flush(std::move(flush)), m_buffer(kBufferBytes) {}
+    explicit Output(Flush flush) : m_flush(std::move(flush)), m_buffer(new char[kBufferBytes]) {}
 
     void append(std::string_view text)
     {
         while (!text.empty()) {
             const std::size_t n = std::min(text.size(), room(1));
-            std::memcpy(m_buffer.data() + m_used, text.data(), n);
+            std::memcpy(m_buffer.get() + m_used, text.data(), n);
             m_used += n;
             text.remove_prefix(n);
         }
@@ -72,7 +72,7 @@ public:
             // bytes a byte (the longest escape).
             const std::size_t slice = std::min(text.size(), kBufferBytes / 8);
             room(slice * 6);
-            char* out = m_buffer.data() + m_used;
+            char* out = m_buffer.get() + m_used;
             for (const char c : text.substr(0, slice)) {
                 const auto byte = static_cast<unsigned char>(c);
                 if (kAsIs[byte]) {
@@ -90,7 +90,7 @@ public:
                     *out++ = static_cast<char>(0x80 | (byte & 0x3F));
                 }
             }
-            m_used = static_cast<std::size_t>(out - m_buffer.data());
+            m_used = static_cast<std::size_t>(out - m_buffer.get());
             text.remove_prefix(slice);
         }
         append(std::string_view("\""));
@@ -117,22 +117,22 @@ private:
     // many bytes fit now.
     std::size_t room(std::size_t wanted)
     {
-        if (m_buffer.size() - m_used < wanted) {
+        if (kBufferBytes - m_used < wanted) {
             flush();
         }
-        return m_buffer.size() - m_used;
+        return kBufferBytes - m_used;
     }
 
     void flush()
     {
         if (m_used > 0 && m_ok) {
-            m_ok = m_flush(std::string_view(m_buffer.data(), m_used));
+            m_ok = m_flush(std::string_view(m_buffer.get(), m_used));
         }
         m_used = 0;
     }
 
     Flush m_flush;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // left uninitialised: filled before it is read
     std::size_t m_used = 0;
     bool m_ok = true;
 };
@@ -482,6 +482,13 @@ public:
 
     const std::string& error() const { return m_error; }
 
+    // Where the reading stands in the input, of `totalBytes`.
+    void measureBy(const JsonEventReader& input, std::uint64_t totalBytes)
+    {
+        m_input = &input;
+        m_totalBytes = totalBytes;
+    }
+
 private:
     enum class Where
     {
@@ -584,9 +591,35 @@ private:
             m_sheet.setColumnCount(m_cellsInRow);
         }
         if (!text.empty()) {
+            reserveRows(m_cellsInRow);
             m_sheet.loadCellText(m_rowsRead, m_cellsInRow, text);
         }
         return true;
+    }
+
+    // A column that outgrows its room gets room for as many rows as the rest
+    // of the file promises at the rate read so far, never more than the file
+    // announces: one step for a column filled to the end, instead of many,
+    // each copying the handles.
+    void reserveRows(int column)
+    {
+        if (m_reservedRows.size() < static_cast<std::size_t>(column)) {
+            m_reservedRows.resize(static_cast<std::size_t>(column), 0);
+        }
+        long long& reserved = m_reservedRows[column - 1];
+        if (m_rowsRead <= reserved) {
+            return;
+        }
+        const std::uint64_t read = std::max<std::uint64_t>(m_input->position(), 1);
+        const double projected = static_cast<double>(m_rowsRead) *
+                                 static_cast<double>(std::max(m_totalBytes, read)) /
+                                 static_cast<double>(read);
+        reserved = std::max(static_cast<long long>(projected * 1.02) + 1024,
+                            static_cast<long long>(m_rowsRead) * 3 / 2);
+        if (m_rowCount >= 0) {
+            reserved = std::min(reserved, m_rowCount);
+        }
+        m_sheet.reserveRows(column, static_cast<int>(std::min<long long>(reserved, INT_MAX)));
     }
 
     std::vector<Where> m_stack;
@@ -606,6 +639,9 @@ private:
     Sheet m_sheet;
     int m_rowsRead = 0;
     int m_cellsInRow = 0;
+    std::vector<long long> m_reservedRows; // per column
+    const JsonEventReader* m_input = nullptr;
+    std::uint64_t m_totalBytes = 0;
     std::vector<Sheet::CellFormula> m_formulas;
     int m_formulaPart = 0; // the next element of a formula: row, column, text
 };
@@ -680,9 +716,10 @@ void WriteProject(Project& project, Output& out)
 // under a gibibyte.
 constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t(4) << 30;
 
-// Reads a project file from `source` into `project`, which is replaced only
-// on success.
-ParsedProject ReadProject(const JsonEventReader::Source& source, Project& project)
+// Reads a project file of `totalBytes` (as far as known) from `source` into
+// `project`, which is replaced only on success.
+ParsedProject ReadProject(const JsonEventReader::Source& source, std::uint64_t totalBytes,
+                          Project& project)
 {
     ParsedProject parsed;
     const auto fail = [&parsed](const std::string& message) {
@@ -691,7 +728,10 @@ ParsedProject ReadProject(const JsonEventReader::Source& source, Project& projec
         return parsed;
     };
     ProjectReader reader;
-    JsonEventReader json(source);
+    // A small input needs no piece larger than itself.
+    JsonEventReader json(source, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                     totalBytes + 1, JsonEventReader::kDefaultPieceBytes)));
+    reader.measureBy(json, totalBytes);
     try {
         if (!json.read(reader)) {
             if (json.syntaxError()) {
@@ -780,7 +820,7 @@ ProjectFileProgress& NoProjectFileProgress()
 
 ParsedProject ParseProject(std::string_view bytes, Project& project)
 {
-    return ReadProject(JsonEventReader::FromText(bytes), project);
+    return ReadProject(JsonEventReader::FromText(bytes), bytes.size(), project);
 }
 
 OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt,
@@ -828,7 +868,7 @@ OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt&
         return n;
     };
     Project loaded;
-    const ParsedProject parsed = ReadProject(source, loaded);
+    const ParsedProject parsed = ReadProject(source, size, loaded);
     if (opened.cancelled) {
         return fail("the opening was cancelled");
     }

@@ -8,6 +8,7 @@
 #include "project/SettingsFieldRules.h"
 #include "project/SheetEditing.h"
 #include "project/SheetLayout.h"
+#include "support/BusyPointer.h"
 #include "support/Placement.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
@@ -523,7 +524,7 @@ bool frmData::save()
     if (SaveNeedsSaveAs(m_project.fileName, m_project.caption)) {
         return saveAs();
     }
-    if (const Result saved = SaveProject(m_project, m_project.fileName, m_faults); !saved.ok) {
+    if (const Result saved = saveTo(m_project.fileName); !saved.ok) {
         showSaveFailure(saved.message);
         return false;
     }
@@ -543,7 +544,7 @@ bool frmData::saveAs()
         return false;
     }
     // A failed save keeps the project's name, its old file and its changes.
-    if (const Result saved = SaveProject(m_project, FromQString(path), m_faults); !saved.ok) {
+    if (const Result saved = saveTo(FromQString(path)); !saved.ok) {
         showSaveFailure(saved.message);
         return false;
     }
@@ -551,6 +552,12 @@ bool frmData::saveAs()
     setWindowTitle(ToQString(m_project.caption));
     m_project.modified = false;
     return true;
+}
+
+Result frmData::saveTo(const std::string& path)
+{
+    const BusyPointer busy(m_services.ui);
+    return SaveProject(m_project, path, m_faults);
 }
 
 void frmData::showSaveFailure(const std::string& reason)

@@ -3,6 +3,7 @@
 #include "project/Project.h"
 #include "project/SheetSelection.h"
 #include "support/FileFaults.h"
+#include "support/Result.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 
@@ -117,6 +118,8 @@ private:
     void checkData();
     void run();
     void showColumnProperties();
+    // Saves under the wait cursor, for a large project takes a moment.
+    Result saveTo(const std::string& path);
     void showSaveFailure(const std::string& reason);
 
     WorkbenchServices& m_services;
