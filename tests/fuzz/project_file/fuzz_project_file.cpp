@@ -79,6 +79,14 @@ void CompareWithReference(std::string_view bytes)
     EventLog ours;
     brevol::JsonEventReader reader(brevol::JsonEventReader::FromText(bytes), 7);
     const bool oursOk = reader.read(ours);
+    // No JSON text holds a NUL byte, but the reference takes one for the end
+    // of its input and accepts what came before.
+    if (bytes.find('\0') != std::string_view::npos) {
+        if (oursOk) {
+            std::abort();
+        }
+        return;
+    }
     ReferenceLog reference;
     bool referenceOk = false;
     try {
