@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -437,10 +436,13 @@ bool JsonEventReader::parseNumber(JsonEvents& events)
     double value = 0;
     const auto converted = std::from_chars(number.data(), number.data() + number.size(), value);
     if (converted.ec == std::errc::result_out_of_range) {
-        value = number.find_first_of("eE") != std::string::npos &&
-                        number[number.find_first_of("eE") + 1] == '-'
-                    ? 0.0
-                    : (negative ? -HUGE_VAL : HUGE_VAL);
+        // A number too small for a double is near enough 0; one too large
+        // has no value at all and is refused, as other JSON readers do.
+        const std::size_t exponent = number.find_first_of("eE");
+        if (exponent == std::string::npos || number[exponent + 1] != '-') {
+            return syntax();
+        }
+        value = 0.0;
     }
     return events.number_float(value);
 }

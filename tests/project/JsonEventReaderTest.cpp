@@ -57,7 +57,7 @@ TEST(JsonEventReaderTest, ReportsTheSameEventsWhereverThePiecesEnd)
         {"\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"", "s\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80|"},
         {"[0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808]",
          "[|u0|i0|u18446744073709551615|f18446744073709551616.000000|i-9223372036854775808|]|"},
-        {"[1e2, 1E-2, -0.5e+1]", "[|f100.000000|f0.010000|f-5.000000|]|"},
+        {"[1e2, 1E-2, -0.5e+1, 1e-400]", "[|f100.000000|f0.010000|f-5.000000|f0.000000|]|"},
         {"\xEF\xBB\xBF{}", "{|}|"}, // a byte order mark first
         {std::string(50000, '[') + std::string(50000, ']'), ""},
     };
@@ -93,6 +93,8 @@ TEST(JsonEventReaderTest, SaysWhereTheInputStopsBeingJson)
         {"[-]", 2},
         {"[1.]", 3},
         {"[1e]", 3},
+        {"[1e400]", 6}, // beyond what a double holds
+        {"[-1e400]", 7},
         {"[tru]", 4},
         {"[nul", 4},
         {"{} {}", 3},
