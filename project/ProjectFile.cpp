@@ -1,6 +1,7 @@
 #include "project/ProjectFile.h"
 
 #include "project/FormulaText.h"
+#include "project/JsonEventReader.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "project/SheetFormulas.h"
@@ -8,9 +9,13 @@
 #include "support/RegularFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace brevol {
@@ -18,42 +23,119 @@ namespace brevol {
 namespace {
 
 constexpr std::string_view kFileType = "Brevol project";
-constexpr const char* kNewline = "\r\n";
 
 // --- Writing -------------------------------------------------------------
 
-// Writes an 8-bit text as a JSON string. Every byte becomes the code point of
-// the same number, so any byte survives the round trip and the file stays
-// valid UTF-8 whatever code page the texts are in.
-void AppendJsonString(std::string& out, std::string_view text)
+// Bytes that stand for themselves in a JSON string as this program writes
+// it: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> AsIsBytes()
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
+    std::array<bool, 256> asIs{};
+    for (int b = 0x20; b < 0x7F; ++b) {
+        asIs[b] = b != '"' && b != '\\';
+    }
+    return asIs;
+}
+constexpr std::array<bool, 256> kAsIs = AsIsBytes();
+
+// The file's bytes on their way out: gathered in a buffer of bounded size
+// that is handed to `m_flush` whenever it fills, so a project of any size is
+// written with the memory of one buffer.
+class Output
+{
+public:
+    using Flush = std::function<bool(std::string_view bytes)>;
+
+    explicit Output(Flush flush) : m_flush(std::move(flush)), m_buffer(new char[kBufferBytes]) {}
+
+    void append(std::string_view text)
+    {
+        while (!text.empty()) {
+            const std::size_t n = std::min(text.size(), room(1));
+            std::memcpy(m_buffer.get() + m_used, text.data(), n);
+            m_used += n;
+            text.remove_prefix(n);
         }
     }
-    out += '"';
-}
 
-void AppendMember(std::string& out, std::string_view key, std::string_view value)
-{
-    AppendJsonString(out, key);
-    out += ": ";
-    AppendJsonString(out, value);
-}
+    void append(int number) { append(std::string_view(std::to_string(number))); }
+
+    // Writes an 8-bit text as a JSON string. Every byte becomes the code
+    // point of the same number, so any byte survives the round trip and the
+    // file stays valid UTF-8 whatever code page the texts are in.
+    void appendJsonString(std::string_view text)
+    {
+        static constexpr char kHex[] = "0123456789abcdef";
+        append(std::string_view("\""));
+        while (!text.empty()) {
+            // A long text goes in slices, each fitting the buffer at six
+            // bytes a byte (the longest escape).
+            const std::size_t slice = std::min(text.size(), kBufferBytes / 8);
+            room(slice * 6);
+            char* out = m_buffer.get() + m_used;
+            for (const char c : text.substr(0, slice)) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (kAsIs[byte]) {
+                    *out++ = c;
+                } else if (byte == '"' || byte == '\\') {
+                    *out++ = '\\';
+                    *out++ = c;
+                } else if (byte < 0x80) {
+                    std::memcpy(out, "\\u00", 4);
+                    out[4] = kHex[byte >> 4];
+                    out[5] = kHex[byte & 0xF];
+                    out += 6;
+                } else {
+                    *out++ = static_cast<char>(0xC0 | (byte >> 6));
+                    *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+                }
+            }
+            m_used = static_cast<std::size_t>(out - m_buffer.get());
+            text.remove_prefix(slice);
+        }
+        append(std::string_view("\""));
+    }
+
+    void appendMember(std::string_view key, std::string_view value)
+    {
+        appendJsonString(key);
+        append(std::string_view(": "));
+        appendJsonString(value);
+    }
+
+    // Hands over what is left; false when any flush failed.
+    bool finish()
+    {
+        flush();
+        return m_ok;
+    }
+
+private:
+    static constexpr std::size_t kBufferBytes = std::size_t(1) << 20;
+
+    // Makes room for `wanted` bytes (at most the buffer's size) and says how
+    // many bytes fit now.
+    std::size_t room(std::size_t wanted)
+    {
+        if (kBufferBytes - m_used < wanted) {
+            flush();
+        }
+        return kBufferBytes - m_used;
+    }
+
+    void flush()
+    {
+        if (m_used > 0 && m_ok) {
+            m_ok = m_flush(std::string_view(m_buffer.get(), m_used));
+        }
+        m_used = 0;
+    }
+
+    Flush m_flush;
+    std::unique_ptr<char[]> m_buffer; // left uninitialised: filled before it is read
+    std::size_t m_used = 0;
+    bool m_ok = true;
+};
 
 // The packed attributes of the row-header column and of the data columns.
 struct Attributes
@@ -91,22 +173,29 @@ Attributes PackSettings(Project& project)
 // --- Reading -------------------------------------------------------------
 
 // Turns a JSON string back into 8-bit text; fails on a code point above 255,
-// which this program never writes.
-bool ToBytes(const std::string& utf8, std::string& bytes)
+// which this program never writes. A text of ASCII alone is its own bytes;
+// the others are decoded into `scratch`.
+bool ToBytes(std::string_view utf8, std::string& scratch, std::string_view& bytes)
 {
-    bytes.clear();
-    bytes.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto high = std::find_if(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == utf8.end()) {
+        bytes = utf8;
+        return true;
+    }
+    scratch.assign(utf8.begin(), high);
+    for (std::size_t i = static_cast<std::size_t>(high - utf8.begin()); i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte < 0x80) {
-            bytes += static_cast<char>(byte);
+            scratch += static_cast<char>(byte);
         } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size()) {
             const auto next = static_cast<unsigned char>(utf8[++i]);
-            bytes += static_cast<char>(((byte & 0x03) << 6) | (next & 0x3F));
+            scratch += static_cast<char>(((byte & 0x03) << 6) | (next & 0x3F));
         } else {
             return false;
         }
     }
+    bytes = scratch;
     return true;
 }
 
@@ -121,32 +210,26 @@ struct ColumnRecord
 // into a sheet: a large project never exists as a JSON tree in memory.
 // Unknown members are skipped, so files of newer versions that add members
 // still load.
-class ProjectReader
+class ProjectReader : public JsonEvents
 {
 public:
-    using json = nlohmann::json;
-
-    bool null() { return scalar("null"); }
-    bool boolean(bool) { return scalar("a truth value"); }
-    bool number_integer(json::number_integer_t value)
+    bool null() override { return scalar("null"); }
+    bool boolean(bool) override { return scalar("a truth value"); }
+    bool number_integer(std::int64_t value) override
     {
         return value < 0 ? scalar("a negative number")
                          : count(static_cast<unsigned long long>(value));
     }
-    bool number_unsigned(json::number_unsigned_t value) { return count(value); }
-    bool number_float(json::number_float_t, const std::string&)
-    {
-        return scalar("a fractional number");
-    }
-    bool binary(json::binary_t&) { return scalar("binary data"); }
+    bool number_unsigned(std::uint64_t value) override { return count(value); }
+    bool number_float(double) override { return scalar("a fractional number"); }
 
-    bool string(std::string& value)
+    bool string(std::string_view value) override
     {
         if (m_skipDepth > 0 || (where() == Where::Top && !known(m_key))) {
             return true;
         }
-        std::string bytes;
-        if (!ToBytes(value, bytes)) {
+        std::string_view bytes;
+        if (!ToBytes(value, m_scratch, bytes)) {
             return fail("a text holds characters outside the 8-bit range");
         }
         switch (where()) {
@@ -157,20 +240,20 @@ public:
             return m_key == "fileType" ? fail("not a Brevol project file") : wrongType();
         case Where::RowHeader:
             if (m_key == "format") {
-                m_rowHeaderFormat = std::move(bytes);
+                m_rowHeaderFormat = bytes;
             } else if (m_key == "note") {
-                m_rowHeaderNote = std::move(bytes);
+                m_rowHeaderNote = bytes;
             }
             return true;
         case Where::Column:
             if (m_key == "type") {
-                m_column.spec.typeCode = std::move(bytes);
+                m_column.spec.typeCode = bytes;
             } else if (m_key == "label") {
-                m_column.spec.label = std::move(bytes);
+                m_column.spec.label = bytes;
             } else if (m_key == "format") {
-                m_column.spec.formatCode = std::move(bytes);
+                m_column.spec.formatCode = bytes;
             } else if (m_key == "note") {
-                m_column.note = std::move(bytes);
+                m_column.note = bytes;
             }
             return true;
         case Where::Row:
@@ -179,7 +262,7 @@ public:
             if (m_formulaPart != 2 || !IsFormulaText(bytes)) {
                 return fail("a formula is not [row, column, \"=...\"]");
             }
-            m_formulas.back().text = std::move(bytes);
+            m_formulas.back().text = bytes;
             ++m_formulaPart;
             return true;
         default:
@@ -187,7 +270,7 @@ public:
         }
     }
 
-    bool start_object(std::size_t)
+    bool start_object() override
     {
         if (m_skipDepth > 0) {
             ++m_skipDepth;
@@ -216,7 +299,7 @@ public:
         }
     }
 
-    bool key(std::string& name)
+    bool key(std::string_view name) override
     {
         if (m_skipDepth > 0) {
             return true;
@@ -224,14 +307,14 @@ public:
         std::set<std::string>& seen = where() == Where::Top      ? m_topKeys
                                       : where() == Where::Column ? m_column.seen
                                                                  : m_memberKeys.back();
-        if (!seen.insert(name).second) {
-            return fail("the member \"" + name + "\" appears twice");
+        if (!seen.emplace(name).second) {
+            return fail("the member \"" + std::string(name) + "\" appears twice");
         }
         m_key = name;
         return true;
     }
 
-    bool end_object()
+    bool end_object() override
     {
         if (m_skipDepth > 0) {
             --m_skipDepth;
@@ -263,7 +346,7 @@ public:
         }
     }
 
-    bool start_array(std::size_t)
+    bool start_array() override
     {
         if (m_skipDepth > 0) {
             ++m_skipDepth;
@@ -310,7 +393,7 @@ public:
         }
     }
 
-    bool end_array()
+    bool end_array() override
     {
         if (m_skipDepth > 0) {
             --m_skipDepth;
@@ -325,14 +408,6 @@ public:
             return true;
         }
         return fail("unexpected end of list");
-    }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&)
-    {
-        if (m_error.empty()) {
-            m_error = "the file is damaged or incomplete near byte " + std::to_string(position);
-        }
-        return false;
     }
 
     // After a successful parse: checks the whole and fills `project`.
@@ -406,6 +481,13 @@ public:
     }
 
     const std::string& error() const { return m_error; }
+
+    // Where the reading stands in the input, of `totalBytes`.
+    void measureBy(const JsonEventReader& input, std::uint64_t totalBytes)
+    {
+        m_input = &input;
+        m_totalBytes = totalBytes;
+    }
 
 private:
     enum class Where
@@ -499,7 +581,7 @@ private:
         return scalar("number");
     }
 
-    bool cell(const std::string& text)
+    bool cell(std::string_view text)
     {
         if (m_cellsInRow == INT_MAX || (m_columnCount >= 0 && m_cellsInRow >= m_columnCount)) {
             return fail("a row holds more cells than there are columns");
@@ -509,15 +591,42 @@ private:
             m_sheet.setColumnCount(m_cellsInRow);
         }
         if (!text.empty()) {
-            m_sheet.setCellText(m_rowsRead, m_cellsInRow, text);
+            reserveRows(m_cellsInRow);
+            m_sheet.loadCellText(m_rowsRead, m_cellsInRow, text);
         }
         return true;
+    }
+
+    // A column that outgrows its room gets room for as many rows as the rest
+    // of the file promises at the rate read so far, never more than the file
+    // announces: one step for a column filled to the end, instead of many,
+    // each copying the handles.
+    void reserveRows(int column)
+    {
+        if (m_reservedRows.size() < static_cast<std::size_t>(column)) {
+            m_reservedRows.resize(static_cast<std::size_t>(column), 0);
+        }
+        long long& reserved = m_reservedRows[column - 1];
+        if (m_rowsRead <= reserved) {
+            return;
+        }
+        const std::uint64_t read = std::max<std::uint64_t>(m_input->position(), 1);
+        const double projected = static_cast<double>(m_rowsRead) *
+                                 static_cast<double>(std::max(m_totalBytes, read)) /
+                                 static_cast<double>(read);
+        reserved = std::max(static_cast<long long>(projected * 1.02) + 1024,
+                            static_cast<long long>(m_rowsRead) * 3 / 2);
+        if (m_rowCount >= 0) {
+            reserved = std::min(reserved, m_rowCount);
+        }
+        m_sheet.reserveRows(column, static_cast<int>(std::min<long long>(reserved, INT_MAX)));
     }
 
     std::vector<Where> m_stack;
     std::string m_key;
     int m_skipDepth = 0;
     std::string m_error;
+    std::string m_scratch; // a text decoded from UTF-8
 
     std::set<std::string> m_topKeys;
     std::vector<std::set<std::string>> m_memberKeys;
@@ -530,13 +639,117 @@ private:
     Sheet m_sheet;
     int m_rowsRead = 0;
     int m_cellsInRow = 0;
+    std::vector<long long> m_reservedRows; // per column
+    const JsonEventReader* m_input = nullptr;
+    std::uint64_t m_totalBytes = 0;
     std::vector<Sheet::CellFormula> m_formulas;
     int m_formulaPart = 0; // the next element of a formula: row, column, text
 };
 
+// Writes the file's bytes: the layout is fixed to the byte, CR LF included.
+void WriteProject(Project& project, Output& out)
+{
+    const Attributes attributes = PackSettings(project);
+    const Sheet& sheet = project.sheet;
+    out.append(std::string_view("{\r\n  "));
+    out.appendMember("fileType", kFileType);
+    out.append(std::string_view(",\r\n  \"rowCount\": "));
+    out.append(sheet.rowCount());
+    out.append(std::string_view(",\r\n  \"columnCount\": "));
+    out.append(sheet.columnCount());
+    out.append(std::string_view(",\r\n  \"rowHeader\": {"));
+    out.appendMember("format", attributes.rowHeaderFormat);
+    out.append(std::string_view(", "));
+    out.appendMember("note", attributes.rowHeaderNote);
+    out.append(std::string_view("},\r\n  \"columns\": ["));
+    for (int c = 1; c <= sheet.columnCount(); ++c) {
+        const ColumnSpec& spec = sheet.column(c);
+        out.append(std::string_view(c == 1 ? "\r\n    {" : ",\r\n    {"));
+        out.appendMember("type", spec.typeCode);
+        out.append(std::string_view(", "));
+        out.appendMember("label", spec.label);
+        out.append(std::string_view(", "));
+        out.appendMember("format", spec.formatCode);
+        out.append(std::string_view(", "));
+        out.appendMember("note", attributes.notes[c - 1]);
+        out.append(std::string_view("}"));
+    }
+    out.append(std::string_view(sheet.columnCount() > 0 ? "\r\n  ],\r\n  \"rows\": ["
+                                                        : "],\r\n  \"rows\": ["));
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        out.append(std::string_view(r == 1 ? "\r\n    [" : ",\r\n    ["));
+        // Trailing blank cells are left out: a row lists its cells up to its
+        // last non-blank one.
+        int last = sheet.columnCount();
+        while (last >= 1 && sheet.isBlank(r, last)) {
+            --last;
+        }
+        for (int c = 1; c <= last; ++c) {
+            if (c > 1) {
+                out.append(std::string_view(", "));
+            }
+            out.appendJsonString(sheet.cellText(r, c));
+        }
+        out.append(std::string_view("]"));
+    }
+    out.append(std::string_view(sheet.rowCount() > 0 ? "\r\n  ]" : "]"));
+    // Only a sheet with formulas has this member, so older readers, which
+    // skip it, see the values the formulas gave.
+    const std::vector<Sheet::CellFormula> formulas = sheet.formulas();
+    if (!formulas.empty()) {
+        out.append(std::string_view(",\r\n  \"formulas\": ["));
+        for (std::size_t i = 0; i < formulas.size(); ++i) {
+            out.append(std::string_view(i == 0 ? "\r\n    [" : ",\r\n    ["));
+            out.append(formulas[i].row);
+            out.append(std::string_view(", "));
+            out.append(formulas[i].column);
+            out.append(std::string_view(", "));
+            out.appendJsonString(formulas[i].text);
+            out.append(std::string_view("]"));
+        }
+        out.append(std::string_view("\r\n  ]"));
+    }
+    out.append(std::string_view("\r\n}\r\n"));
+}
+
 // No project comes near this: a million rows of a hundred columns take well
 // under a gibibyte.
 constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t(4) << 30;
+
+// Reads a project file of `totalBytes` (as far as known) from `source` into
+// `project`, which is replaced only on success.
+ParsedProject ReadProject(const JsonEventReader::Source& source, std::uint64_t totalBytes,
+                          Project& project)
+{
+    ParsedProject parsed;
+    const auto fail = [&parsed](const std::string& message) {
+        parsed.ok = false;
+        parsed.message = message;
+        return parsed;
+    };
+    ProjectReader reader;
+    // A small input needs no piece larger than itself.
+    JsonEventReader json(source, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                     totalBytes + 1, JsonEventReader::kDefaultPieceBytes)));
+    reader.measureBy(json, totalBytes);
+    try {
+        if (!json.read(reader)) {
+            if (json.syntaxError()) {
+                return fail("the file is damaged or incomplete near byte " +
+                            std::to_string(json.errorPosition()));
+            }
+            return fail(reader.error().empty() ? "the file is damaged" : reader.error());
+        }
+        if (!reader.finish(project, parsed.version)) {
+            return fail(reader.error());
+        }
+    } catch (const std::bad_alloc&) {
+        return fail("the file is too large for the memory available");
+    } catch (const std::length_error& e) {
+        return fail(e.what());
+    }
+    return parsed;
+}
 
 } // namespace
 
@@ -562,143 +775,111 @@ std::string NewerVersionWarning(int version)
 
 std::string SerializeProject(Project& project)
 {
-    const Attributes attributes = PackSettings(project);
-    const Sheet& sheet = project.sheet;
-    std::string out;
-    out += "{";
-    out += kNewline;
-    out += "  ";
-    AppendMember(out, "fileType", kFileType);
-    out += ",";
-    out += kNewline;
-    out += "  \"rowCount\": " + std::to_string(sheet.rowCount()) + "," + kNewline;
-    out += "  \"columnCount\": " + std::to_string(sheet.columnCount()) + "," + kNewline;
-    out += "  \"rowHeader\": {";
-    AppendMember(out, "format", attributes.rowHeaderFormat);
-    out += ", ";
-    AppendMember(out, "note", attributes.rowHeaderNote);
-    out += "},";
-    out += kNewline;
-    out += "  \"columns\": [";
-    for (int c = 1; c <= sheet.columnCount(); ++c) {
-        const ColumnSpec& spec = sheet.column(c);
-        out += c == 1 ? "" : ",";
-        out += kNewline;
-        out += "    {";
-        AppendMember(out, "type", spec.typeCode);
-        out += ", ";
-        AppendMember(out, "label", spec.label);
-        out += ", ";
-        AppendMember(out, "format", spec.formatCode);
-        out += ", ";
-        AppendMember(out, "note", attributes.notes[c - 1]);
-        out += "}";
-    }
-    out += sheet.columnCount() > 0 ? std::string(kNewline) + "  ]," : "],";
-    out += kNewline;
-    out += "  \"rows\": [";
-    for (int r = 1; r <= sheet.rowCount(); ++r) {
-        out += r == 1 ? "" : ",";
-        out += kNewline;
-        out += "    [";
-        // Trailing blank cells are left out: a row lists its cells up to its
-        // last non-blank one.
-        int last = sheet.columnCount();
-        while (last >= 1 && sheet.isBlank(r, last)) {
-            --last;
-        }
-        for (int c = 1; c <= last; ++c) {
-            if (c > 1) {
-                out += ", ";
-            }
-            AppendJsonString(out, sheet.cellText(r, c));
-        }
-        out += "]";
-    }
-    out += sheet.rowCount() > 0 ? std::string(kNewline) + "  ]" : "]";
-    // Only a sheet with formulas has this member, so older readers, which
-    // skip it, see the values the formulas gave.
-    const std::vector<Sheet::CellFormula> formulas = sheet.formulas();
-    if (!formulas.empty()) {
-        out += ",";
-        out += kNewline;
-        out += "  \"formulas\": [";
-        for (std::size_t i = 0; i < formulas.size(); ++i) {
-            out += i == 0 ? "" : ",";
-            out += kNewline;
-            out += "    [" + std::to_string(formulas[i].row) + ", " +
-                   std::to_string(formulas[i].column) + ", ";
-            AppendJsonString(out, formulas[i].text);
-            out += "]";
-        }
-        out += kNewline;
-        out += "  ]";
-    }
-    out += kNewline;
-    out += "}";
-    out += kNewline;
-    return out;
+    std::string bytes;
+    Output out([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    WriteProject(project, out);
+    out.finish();
+    return bytes;
 }
 
 Result SaveProject(Project& project, const std::string& path, FileFaults& faults)
 {
-    std::string bytes;
-    try {
-        bytes = SerializeProject(project);
-    } catch (const std::bad_alloc&) {
-        return Result::Failure("Not enough memory to save " + path);
-    }
-    return WriteFileAtomically(path, bytes, faults);
+    return WriteFileAtomically(
+        path,
+        [&project](std::FILE* file) {
+            int error = 0;
+            Output out([file, &error](std::string_view piece) {
+                if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) {
+                    error = errno != 0 ? errno : EIO;
+                    return false;
+                }
+                return true;
+            });
+            try {
+                WriteProject(project, out);
+            } catch (const std::bad_alloc&) {
+                return ENOMEM;
+            }
+            return out.finish() ? 0 : error;
+        },
+        faults);
+}
+
+ProjectFileProgress& NoProjectFileProgress()
+{
+    struct NoProgress : ProjectFileProgress
+    {
+        bool keepGoing(std::uint64_t, std::uint64_t) override { return true; }
+    };
+    static NoProgress none;
+    return none;
 }
 
 ParsedProject ParseProject(std::string_view bytes, Project& project)
 {
-    ParsedProject parsed;
-    const auto fail = [&parsed](const std::string& message) {
-        parsed.ok = false;
-        parsed.message = message;
-        return parsed;
-    };
-    // No JSON text holds a NUL byte, not even inside a string, and the parser
-    // would take one for the end of the input and ignore whatever follows.
-    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-        return fail("the file is damaged or incomplete near byte " + std::to_string(nul));
-    }
-    ProjectReader reader;
-    try {
-        if (!nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
-            return fail(reader.error().empty() ? "the file is damaged" : reader.error());
-        }
-        if (!reader.finish(project, parsed.version)) {
-            return fail(reader.error());
-        }
-    } catch (const std::bad_alloc&) {
-        return fail("the file is too large for the memory available");
-    } catch (const std::length_error& e) {
-        return fail(e.what());
-    }
-    return parsed;
+    return ReadProject(JsonEventReader::FromText(bytes), bytes.size(), project);
 }
 
-OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt)
+OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt,
+                              ProjectFileProgress& progress)
 {
     OpenedProject opened;
-    const auto fail = [&opened](const std::string& message) {
+    const auto fail = [&opened, &path](const std::string& reason) {
         opened.ok = false;
-        opened.message = message;
+        opened.message = "Cannot open " + path + ": " + reason;
         return opened;
     };
     if (path.empty()) {
-        return fail("No file name given");
+        opened.ok = false;
+        opened.message = "No file name given";
+        return opened;
     }
-    std::string bytes;
-    if (const Result read = ReadRegularFile(path, kMaxProjectFileBytes, bytes); !read.ok) {
-        return fail("Cannot open " + path + ": " + read.message);
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+    if (const Result read = OpenRegularFile(path, file, size); !read.ok) {
+        return fail(read.message);
     }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+    if (size > kMaxProjectFileBytes) {
+        return fail(LargerThanReason(kMaxProjectFileBytes));
+    }
+    // The source ends the input early on a read error, on a file grown
+    // beyond the bound meanwhile, or on Cancel; which one is looked at after.
+    std::uint64_t done = 0;
+    int readError = 0;
+    bool tooLarge = false;
+    const auto source = [&](char* buffer, std::size_t capacity) -> std::size_t {
+        if (!progress.keepGoing(done, size)) {
+            opened.cancelled = true;
+            return 0;
+        }
+        const std::size_t n = std::fread(buffer, 1, capacity, file);
+        if (n == 0 && std::ferror(file)) {
+            readError = errno != 0 ? errno : EIO;
+        }
+        done += n;
+        if (done > kMaxProjectFileBytes) {
+            tooLarge = true;
+            return 0;
+        }
+        return n;
+    };
     Project loaded;
-    const ParsedProject parsed = ParseProject(bytes, loaded);
+    const ParsedProject parsed = ReadProject(source, size, loaded);
+    if (opened.cancelled) {
+        return fail("the opening was cancelled");
+    }
+    if (readError != 0) {
+        return fail(std::strerror(readError));
+    }
+    if (tooLarge) {
+        return fail(LargerThanReason(kMaxProjectFileBytes));
+    }
     if (!parsed.ok) {
-        return fail("Cannot open " + path + ": " + parsed.message);
+        return fail(parsed.message);
     }
     SetFileName(loaded, path);
     project = std::move(loaded);

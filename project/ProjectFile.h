@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/Project.h"
+#include "project/ProjectFileProgress.h"
 #include "support/FileFaults.h"
 #include "support/Prompt.h"
 #include "support/Result.h"
@@ -26,7 +27,8 @@ std::string NewerVersionWarning(int version);
 inline constexpr const char* kNewerVersionTitle = "File Format Warning";
 
 // Packs the settings into the attributes and writes the file atomically: a
-// failed save leaves any old file intact and says why. An empty `nfac` is set
+// failed save leaves any old file intact and says why. The bytes go out
+// through a buffer of bounded size, never as a whole in memory. An empty `nfac` is set
 // to "1" first, as the packing needs a number. Does not change fileName or
 // `modified`; the Save commands do.
 Result SaveProject(Project& project, const std::string& path, FileFaults& faults = NoFileFaults());
@@ -36,6 +38,7 @@ Result SaveProject(Project& project, const std::string& path, FileFaults& faults
 struct OpenedProject : Result
 {
     std::string warning;
+    bool cancelled = false; // the reading was cancelled through its progress
 };
 
 // Reads a project file into `project`, which is replaced only on success:
@@ -43,8 +46,10 @@ struct OpenedProject : Result
 // applied, `modified` false. A file from a newer version is still loaded; its
 // warning goes to `prompt` (exclamation icon, OK button) and into the result.
 // A missing, truncated, corrupt or foreign file fails with a message naming
-// the file and leaves `project` untouched.
-OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt);
+// the file and leaves `project` untouched. The file is read in pieces, told to
+// `progress`, whose Cancel fails the opening the same way (with `cancelled`).
+OpenedProject OpenProjectFile(const std::string& path, Project& project, Prompt& prompt,
+                              ProjectFileProgress& progress = NoProjectFileProgress());
 
 // The bytes SaveProject writes (after the same packing).
 std::string SerializeProject(Project& project);

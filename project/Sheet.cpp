@@ -56,9 +56,22 @@ TextArena::Handle& Sheet::CellSlot(Column& column, int row)
     const auto index = static_cast<std::size_t>(row - 1);
     if (index >= column.cells.size()) {
         ReserveRows(column, index + 1);
-        column.cells.resize(index + 1, TextArena::kBlank);
+        // Loads fill a column row after row: one more handle is the rule.
+        if (index == column.cells.size()) {
+            column.cells.push_back(TextArena::kBlank);
+        } else {
+            column.cells.resize(index + 1, TextArena::kBlank);
+        }
     }
     return column.cells[index];
+}
+
+void Sheet::reserveRows(int column, int rows)
+{
+    if (column >= 1 && column <= columnCount() && rows > 0) {
+        std::vector<TextArena::Handle>& cells = m_columns[column - 1].cells;
+        cells.reserve(static_cast<std::size_t>(rows));
+    }
 }
 
 void Sheet::setRowCount(int rowCount)

@@ -177,6 +177,11 @@ public:
     // Heap bytes held by the sheet's cells and column records.
     std::size_t allocatedBytes() const;
 
+    // Makes room for the cells of rows 1 … rows of a column at once, for
+    // bulk loads that can tell how far a column will reach: growing step by
+    // step would copy its handles again and again.
+    void reserveRows(int column, int rows);
+
     // Releases spare capacity and garbage left by edits; called after bulk
     // loads (imports, opening a file) and when trimming.
     void compact();

@@ -170,6 +170,16 @@ bool FlushFileToDisk(std::FILE* file)
 
 Result WriteFileAtomically(const std::string& path, std::string_view bytes, FileFaults& faults)
 {
+    return WriteFileAtomically(
+        path,
+        [bytes](std::FILE* file) {
+            return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? 0 : errno;
+        },
+        faults);
+}
+
+Result WriteFileAtomically(const std::string& path, const ContentWriter& write, FileFaults& faults)
+{
     const std::string target = ReplacementTarget(path);
     TemporaryFile temporary;
     if (const int createFault = faults.take(FileStep::Create)) {
@@ -182,9 +192,11 @@ Result WriteFileAtomically(const std::string& path, std::string_view bytes, File
 
     int code = 0;
     std::string what;
-    if (const int writeFault = faults.take(FileStep::Write);
-        writeFault || std::fwrite(bytes.data(), 1, bytes.size(), temporary.file) != bytes.size()) {
-        code = writeFault ? writeFault : errno;
+    if (const int writeFault = faults.take(FileStep::Write)) {
+        code = writeFault;
+        what = "Cannot write " + temp;
+    } else if (const int writeError = write(temporary.file)) {
+        code = writeError;
         what = "Cannot write " + temp;
     } else if (const int flushFault = faults.take(FileStep::Flush);
                flushFault || !FlushFileToDisk(temporary.file)) {

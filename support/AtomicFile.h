@@ -4,6 +4,7 @@
 #include "support/Result.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ namespace brevol {
 // temporary file is removed, and the message says what went wrong. `faults`
 // fails the Create, Write, Flush or Rename step for tests.
 Result WriteFileAtomically(const std::string& path, std::string_view bytes,
+                           FileFaults& faults = NoFileFaults());
+
+// Writes the new content into the temporary file piece by piece, so that a
+// large file never has to exist in memory whole; returns 0, or the error
+// number of the write that failed.
+using ContentWriter = std::function<int(std::FILE* file)>;
+
+// As above, with the content written by `write`.
+Result WriteFileAtomically(const std::string& path, const ContentWriter& write,
                            FileFaults& faults = NoFileFaults());
 
 // A temporary file created for replacing a target.

@@ -512,4 +512,97 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFile)
 }
 
 } // namespace
+// A project far larger than the buffers on both sides: texts of every byte
+// value, escapes falling on every position of a buffer's end, and one text
+// longer than a buffer, come back byte for byte; an independent JSON parser
+// reads the same texts from the file.
+TEST_F(ProjectFileTest, LargeProjectsGoThroughTheBuffersWhole)
+{
+    Project project = NewProject();
+    constexpr int kRows = 30000;
+    project.sheet.setRowCount(kRows);
+    project.sheet.setColumnCount(3);
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b) {
+        everyByte += static_cast<char>(b);
+    }
+    for (int r = 1; r <= kRows; ++r) {
+        project.sheet.setCellText(r, 1, std::to_string(r));
+        project.sheet.setCellText(r, 2, everyByte.substr(r % 200, r % 37));
+    }
+    std::string huge(3 << 20, 'x');
+    for (std::size_t i = 0; i < huge.size(); i += 1000) {
+        huge[i] = '"';
+        huge[i + 1] = '\xE9';
+    }
+    project.sheet.setCellText(kRows / 2, 3, huge);
+
+    ASSERT_TRUE(SaveProject(project, path("large.bdc")).ok);
+    const std::string bytes = ReadBytes(path("large.bdc"));
+    EXPECT_EQ(bytes, SerializeProject(project));
+    const auto json = nlohmann::json::parse(bytes);
+    EXPECT_EQ(json["rows"][kRows / 2 - 1][2].get<std::string>().size(),
+              huge.size() + (huge.size() + 999) / 1000); // each é takes two bytes
+    EXPECT_EQ(json["rows"][kRows - 1][0], std::to_string(kRows));
+
+    Project reopened;
+    const OpenedProject opened = OpenProjectFile(path("large.bdc"), reopened, m_ui);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    ASSERT_EQ(reopened.rowCount(), kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        ASSERT_EQ(reopened.sheet.cellText(r, 1), std::to_string(r));
+        ASSERT_EQ(reopened.sheet.cellText(r, 2), everyByte.substr(r % 200, r % 37)) << r;
+    }
+    EXPECT_EQ(reopened.sheet.cellText(kRows / 2, 3), huge);
+}
+
+// The reading reports its progress in bytes, up to the file's size, and its
+// Cancel fails the opening, wherever it comes, and leaves the project as it
+// was.
+TEST_F(ProjectFileTest, CancellingAnOpeningLeavesTheProjectAsItWas)
+{
+    Project large = NewProject();
+    large.sheet.setRowCount(200000);
+    for (int r = 1; r <= 200000; ++r) {
+        large.sheet.setCellText(r, 1, "12345678");
+    }
+    ASSERT_TRUE(SaveProject(large, path("large.bdc")).ok);
+    const auto size = static_cast<std::uint64_t>(fs::file_size(path("large.bdc")));
+    ASSERT_GT(size, std::uint64_t(2) << 20);
+
+    struct Progress : ProjectFileProgress
+    {
+        int cancelAt = 0; // the call that cancels; 0 for none
+        std::vector<std::uint64_t> done;
+        std::uint64_t total = 0;
+        bool keepGoing(std::uint64_t bytes, std::uint64_t of) override
+        {
+            done.push_back(bytes);
+            total = of;
+            return static_cast<int>(done.size()) != cancelAt;
+        }
+    };
+    for (const int cancelAt : {1, 2, 0}) {
+        Project project = RichProject();
+        SetFileName(project, "/somewhere/rich.bdc");
+        Progress progress;
+        progress.cancelAt = cancelAt;
+        const OpenedProject opened = OpenProjectFile(path("large.bdc"), project, m_ui, progress);
+        EXPECT_EQ(progress.total, size);
+        EXPECT_TRUE(std::is_sorted(progress.done.begin(), progress.done.end()));
+        if (cancelAt == 0) {
+            ASSERT_TRUE(opened.ok) << opened.message;
+            EXPECT_FALSE(opened.cancelled);
+            EXPECT_EQ(progress.done.back(), size);
+            EXPECT_EQ(project.rowCount(), 200000);
+            continue;
+        }
+        EXPECT_FALSE(opened.ok);
+        EXPECT_TRUE(opened.cancelled);
+        EXPECT_EQ(static_cast<int>(progress.done.size()), cancelAt);
+        EXPECT_EQ(project.fileName, "/somewhere/rich.bdc");
+        ExpectSameContent(project, RichProject());
+    }
+}
+
 } // namespace brevol

@@ -15,6 +15,7 @@
 #include "windows/data/FactorNameList.h"
 #include "windows/data/ModelSettingsPanel.h"
 #include "windows/data/frmData.h"
+#include "windows/frame/ProjectFileProgressDialog.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/viewer/ViewerTextBox.h"
 #include "windows/viewer/frmTextFileViewer.h"
@@ -27,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -245,6 +248,43 @@ private slots:
         m_workbench->dialogs.choose(QString());
         data->findChild<QAction*>(QStringLiteral("mnuSaveAs"))->trigger();
         QCOMPARE(m_workbench->dialogs.requests[0].fileName, QStringLiteral("study"));
+    }
+
+    // Opening and saving show the wait cursor while they read and write,
+    // and take it away after, whatever the outcome.
+    void openingAndSavingShowTheWaitCursor()
+    {
+        const QString path = m_folder->filePath(QStringLiteral("study.bdc"));
+        Project project = test::MakeProject({{"R", "I1", "Resp 1", {"1"}}});
+        QVERIFY(SaveProject(project, path.toStdString()).ok);
+        test::ScriptedMessages& messages = m_workbench->freshMessages();
+        m_workbench->dialogs.choose(path);
+        m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        frmData* data = frmData::find();
+        QVERIFY(data);
+        QCOMPARE(messages.busyShown, 1);
+        QCOMPARE(messages.busyDepth, 0);
+        const int shown = messages.busyShown;
+        data->sheetModel()->enterText(1, 1, QStringLiteral("0"));
+        data->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
+        QCOMPARE(messages.busyShown, shown + 1);
+        QCOMPARE(messages.busyDepth, 0);
+    }
+
+    // A long opening shows its progress after a moment; Cancel there stops
+    // the reading.
+    void theProgressOfALongOpeningCanBeCancelled()
+    {
+        ProjectFileProgressDialog progress(m_frame);
+        QVERIFY(progress.keepGoing(0, 1000));
+        auto* dialog = m_frame->findChild<QProgressDialog*>(QStringLiteral("openProgress"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
+        QTest::qWait(ProjectFileProgressDialog::kDelayMilliseconds + 100);
+        QVERIFY(progress.keepGoing(500, 1000));
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        QVERIFY(!progress.keepGoing(600, 1000));
     }
 
     void theCloseQuestionsThreeAnswers()

@@ -10,6 +10,7 @@
 #include "project/SettingsFieldRules.h"
 #include "project/SheetEditing.h"
 #include "project/SheetLayout.h"
+#include "support/BusyPointer.h"
 #include "support/Placement.h"
 #include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
@@ -635,7 +636,7 @@ bool frmData::save()
     if (SaveNeedsSaveAs(m_project.fileName, m_project.caption, m_project.namedAfterImport)) {
         return saveAs();
     }
-    if (const Result saved = SaveProject(m_project, m_project.fileName, m_faults); !saved.ok) {
+    if (const Result saved = saveTo(m_project.fileName); !saved.ok) {
         showSaveFailure(saved.message);
         return false;
     }
@@ -656,7 +657,7 @@ bool frmData::saveAs()
         return false;
     }
     // A failed save keeps the project's name, its old file and its changes.
-    if (const Result saved = SaveProject(m_project, FromQString(path), m_faults); !saved.ok) {
+    if (const Result saved = saveTo(FromQString(path)); !saved.ok) {
         showSaveFailure(saved.message);
         return false;
     }
@@ -664,6 +665,12 @@ bool frmData::saveAs()
     m_project.modified = false;
     showCaption();
     return true;
+}
+
+Result frmData::saveTo(const std::string& path)
+{
+    const BusyPointer busy(m_services.ui);
+    return SaveProject(m_project, path, m_faults);
 }
 
 void frmData::showSaveFailure(const std::string& reason)

@@ -3,6 +3,7 @@
 #include "project/Project.h"
 #include "project/SheetSelection.h"
 #include "support/FileFaults.h"
+#include "support/Result.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 
@@ -124,6 +125,8 @@ private:
     void showResults();
     std::string resultBase() const;
     void showColumnProperties();
+    // Saves under the wait cursor, for a large project takes a moment.
+    Result saveTo(const std::string& path);
     void showSaveFailure(const std::string& reason);
     // The project's caption with Qt's modified mark, shown while the project
     // holds unsaved changes.

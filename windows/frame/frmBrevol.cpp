@@ -3,6 +3,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
+#include "support/BusyPointer.h"
 #include "support/FileDialogRules.h"
 #include "support/Placement.h"
 #include "support/Settings.h"
@@ -15,6 +16,7 @@
 #include "windows/common/SecondInstance.h"
 #include "windows/data/frmData.h"
 #include "windows/frame/MdiChild.h"
+#include "windows/frame/ProjectFileProgressDialog.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
@@ -326,8 +328,17 @@ frmData* frmBrevol::openProjectFile(const QString& path)
     // The window opens only once the file has been read: a file that cannot
     // be read leaves no window behind named after it.
     Project project;
-    if (const OpenedProject opened = OpenProjectFile(FromQString(path), project, m_services.ui);
-        !opened.ok) {
+    OpenedProject opened;
+    {
+        const BusyPointer busy(m_services.ui);
+        ProjectFileProgressDialog progress(this);
+        opened = OpenProjectFile(FromQString(path), project, m_services.ui, progress);
+    }
+    // Cancel leaves things as they were: no window, nothing to say.
+    if (opened.cancelled) {
+        return nullptr;
+    }
+    if (!opened.ok) {
         ShowMessage(m_services.ui, tr("Cannot open file.") + MessageDetails(opened.message),
                     tr("Brevol"), PromptIcon::Exclamation);
         return nullptr;
