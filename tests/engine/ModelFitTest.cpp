@@ -2,8 +2,11 @@
 
 #include "SimulatedData.h"
 #include "common/FileBytes.h"
+#include "engine/MarginalLikelihood.h"
 #include "engine/NormalDistribution.h"
+#include "engine/QuadratureRule.h"
 
+#include <Eigen/Cholesky>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -252,6 +255,55 @@ TEST(ModelFitTest, AcceptedCyclesNeverLowerTheLogLikelihood)
     EXPECT_DOUBLE_EQ(fit.logLikelihood, fit.history.back().logLikelihood);
     if (!fit.converged) {
         EXPECT_FALSE(fit.stopReason.empty());
+    }
+}
+
+// Two factors fitted to data drawn with one, in which the second item
+// repeats the first: the factors can explain the pair perfectly, and the
+// loadings drift off towards a Heywood case. The fit stops as soon as the
+// drift shows, long before its cycle limit, and names the item.
+TEST(ModelFitTest, AHeywoodDriftStopsTheFitEarly)
+{
+    test::Simulation s = test::Simulate(300, 4, 1, 1, 3);
+    for (int g = 0; g < s.data.Distinct(); ++g) {
+        s.data.responses[static_cast<std::size_t>(g) * 4 + 1] = s.data.Responses(g)[0];
+    }
+    s.data.factors = 2;
+    s.data.factorNames.push_back("F2");
+    s.data.newtonCycles = 200;
+    const FitResult fit = FitModel(s.data);
+    EXPECT_FALSE(fit.converged);
+    ASSERT_FALSE(fit.heywoodItems.empty());
+    EXPECT_LT(fit.iterations, 100);
+    for (const int j : fit.heywoodItems) {
+        EXPECT_GT(fit.estimates.lambda.col(j).norm(), 9.95) << j;
+        EXPECT_NE(fit.stopReason.find(s.data.itemLabels[static_cast<std::size_t>(j)]),
+                  std::string::npos);
+    }
+    EXPECT_NE(fit.stopReason.find("Heywood"), std::string::npos);
+}
+
+// From four factors the cycles run on a coarse sparse grid and the
+// estimates are polished on an accurate one: the log-likelihood reported
+// is within 1e-3 of a much finer integration at the estimates, and the
+// estimates are a stationary point of the accurate grid's log-likelihood
+// (a Newton step from them would gain less than 1e-4).
+TEST(ModelFitTest, FourFactorsArePolishedOnAnAccurateGrid)
+{
+    const test::Simulation s = test::Simulate(150, 8, 4, 1, 31);
+    const FitResult fit = FitModel(s.data);
+    ASSERT_TRUE(fit.converged) << fit.stopReason;
+    EXPECT_EQ(fit.history.back().pointsPerFactor, kWorkingPointsFromFourFactors);
+    EXPECT_EQ(fit.pointsPerFactor, SparseAccuratePointsPerFactor(4, 150));
+    const ModelShape shape(8, 4, 1);
+    MarginalLikelihood accurate(s.data, shape, MakeRule(4, fit.pointsPerFactor));
+    const Evaluation at = accurate.Evaluate(fit.parameters, kGradient | kHessian);
+    const double gain = 0.5 * at.gradient.dot((-at.hessian).llt().solve(at.gradient));
+    EXPECT_LT(gain, 1e-4);
+    MarginalLikelihood fine(s.data, shape, MakeProductRule(4, 15));
+    EXPECT_NEAR(fit.logLikelihood, fine.Evaluate(fit.parameters, kValueOnly).logLikelihood, 1e-3);
+    for (int i = 0; i < shape.Count(); ++i) {
+        EXPECT_TRUE(std::isfinite(fit.standardErrors(i))) << i;
     }
 }
 

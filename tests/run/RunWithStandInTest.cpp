@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VariantCase{"full",
                     0,
-                    {"study.brv", "study.err", "study.out", "study.pri", "study.prm", "study.sum",
-                     "study.tab"},
+                    {"study.brv", "study.err", "study.fsc", "study.out", "study.pri", "study.prm",
+                     "study.sum", "study.tab"},
                     "Converged.\r\n"},
         VariantCase{"out-only", 0, {"study.brv", "study.err", "study.out"}, "Data rows:  4\r\n"},
         VariantCase{"nothing", 0, {"study.brv", "study.err"}, nullptr},
