@@ -236,11 +236,13 @@ int StartingPointsPerFactor(int factors, double totalWeight, double distinctRows
 int SparseAccuratePointsPerFactor(int factors, double totalWeight)
 {
     // Per-row errors of the sparse grids, measured at four factors on 1,000
-    // rows and at five on 800 rows of 12 items against grids of 17 and 19
-    // points per factor and the product rule of 11.
+    // rows of 12 items against the sparse grid of 17 points per factor and
+    // the product rule of 11, and on 60 rows of 10 items against the product
+    // rule of 17; at five factors on 20 rows of 10 items against the product
+    // rule of 13 (the larger errors; 800 rows of 12 items gave a tenth).
     static const std::vector<ErrorBound> bounds[] = {
         {{11, 1.5e-5}, {13, 5e-6}, {15, 1e-6}, {17, 2.5e-7}, {19, 8e-8}},
-        {{11, 4e-5}, {13, 6e-6}, {15, 7e-7}, {17, 2e-7}, {19, 8e-8}},
+        {{11, 1e-4}, {13, 2e-5}, {15, 8e-6}, {17, 2e-6}},
     };
     if (factors < 4) {
         return 0;

@@ -82,7 +82,8 @@ int StartingPointsPerFactor(int factors, double totalWeight, double distinctRows
 // error bound, measured like RowErrorBound's but with a margin of about
 // 1.5, summed over the rows stays within 2 kIntegrationTolerance (the
 // aim of 1e-3 against exact integration); at least 11 and at most 19
-// points per factor. The fit polishes its estimates and reports log L on
+// points per factor at four factors, 17 at five (whose error bound then
+// exceeds the aim beyond 500 rows). The fit polishes its estimates and reports log L on
 // it. Zero for fewer factors, whose grids are checked by refinement.
 int SparseAccuratePointsPerFactor(int factors, double totalWeight);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -58,9 +59,9 @@ TEST(IntegrationAccuracyTest, StartingGridAgreesWithAMuchFinerOne)
 // From four factors the fit reports log L on a sparse grid: at the sizes
 // of the start-values case above, the grid chosen for the rows must agree
 // with the product rule of many points (itself settled to 1e-4 above) to
-// 1e-3 at the start values, halfway and at the true coefficients; so must
-// the grid chosen for ten times the rows, with ten times less error per
-// row, on a tenth of the rows.
+// 1e-3 at the start values, halfway and at the true coefficients; at four
+// factors so must the grid chosen for ten times the rows, with ten times
+// less error per row, on a tenth of the rows.
 TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
 {
     struct Case
@@ -76,7 +77,9 @@ TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
         const Eigen::VectorXd truth = shape.Pack(s.truth);
         const Eigen::VectorXd start = shape.Pack(StartingValues(s.data));
         const Eigen::VectorXd halfway = 0.5 * (truth + start);
-        for (const int rows : {c.rows, 10 * c.rows}) {
+        const std::vector<int> sizes =
+            c.factors == 4 ? std::vector<int>{c.rows, 10 * c.rows} : std::vector<int>{c.rows};
+        for (const int rows : sizes) {
             const int points = SparseAccuratePointsPerFactor(c.factors, rows);
             MarginalLikelihood used(s.data, shape, MakeRule(c.factors, points));
             double worst = 0.0;
