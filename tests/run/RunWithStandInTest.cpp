@@ -160,7 +160,7 @@ TEST_F(RunWithStandInTest, LargeOutputIsGatheredWhole)
     EXPECT_EQ(outcome.outputPath, m_data.file("study.out"));
     EXPECT_GE(std::filesystem::file_size(m_data.file("study.out")), 49'999'000u);
     EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
-    EXPECT_EQ(outcome.resultFiles.size(), 5u);
+    EXPECT_EQ(outcome.resultFiles.size(), 6u);
 }
 
 } // namespace
