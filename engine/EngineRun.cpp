@@ -2,6 +2,7 @@
 
 #include "engine/DataSet.h"
 #include "engine/EngineInput.h"
+#include "engine/FactorScores.h"
 #include "engine/PatternTable.h"
 #include "engine/Report.h"
 #include "engine/ResultFiles.h"
@@ -14,7 +15,7 @@ namespace engine {
 
 namespace {
 
-const char* const kResultExtensions[] = {".sum", ".prm", ".pri", ".tab"};
+const char* const kResultExtensions[] = {".sum", ".prm", ".pri", ".tab", ".fsc"};
 
 int BadInput(const std::string& base, const std::string& inputName, const std::string& problem,
              FileAccess& files, std::ostream& diagnostics)
@@ -51,6 +52,8 @@ int RunEngine(const std::string& base, FileAccess& files, std::ostream& diagnost
         return BadInput(base, inputName, input.message, files, diagnostics);
     }
     const DataSetResult data = PrepareData(input.input);
+    const std::vector<int> distinctRows =
+        data.ok ? DistinctRows(input.input, data.data) : std::vector<int>();
     input.input = {};
     if (!data.ok) {
         return BadInput(base, inputName, data.message, files, diagnostics);
@@ -62,6 +65,7 @@ int RunEngine(const std::string& base, FileAccess& files, std::ostream& diagnost
         {".prm", ParameterFile(data.data, fit)},
         {".pri", PatternInputFile(data.data, fit, table)},
         {".tab", PatternTableFile(table)},
+        {".fsc", FactorScoreFile(distinctRows, data.data, fit)},
         {".sum", SummaryFile(data.data, fit)},
         {".out", Report(inputName, data.data, fit, table)},
     };

@@ -17,7 +17,7 @@ enum ExitStatus
 };
 
 // One run of the engine on base + ".brv": read, check, fit, and replace
-// base + ".out", ".sum", ".prm", ".pri", ".tab". Bad input gives a
+// base + ".out", ".sum", ".prm", ".pri", ".tab", ".fsc". Bad input gives a
 // BASE.out that names the problem and removes the other result files of the
 // base, so that none of an earlier run is taken for this one's. Problems are
 // also written to diagnostics.

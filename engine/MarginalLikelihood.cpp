@@ -215,13 +215,20 @@ private:
         if (!std::isfinite(largest)) {
             return std::numeric_limits<double>::quiet_NaN();
         }
+        const double* signs = m_rule.signs.data();
         double total = 0.0;
         for (std::size_t k = 0; k < nodes; ++k) {
-            total += std::exp(m_logTerm(static_cast<Eigen::Index>(k)) - largest);
+            total += signs[k] * std::exp(m_logTerm(static_cast<Eigen::Index>(k)) - largest);
+        }
+        if (!(total > 0.0)) {
+            return std::numeric_limits<double>::quiet_NaN();
         }
         const double logIntegral = largest + std::log(total);
         if (keep) {
-            m_posterior = (m_logTerm.array() - logIntegral).exp();
+            // A sparse grid's negative weights make some posterior weights
+            // negative; they still integrate the derivatives correctly.
+            m_posterior = (m_logTerm.array() - logIntegral).exp() *
+                          Eigen::Map<const Eigen::ArrayXd>(signs, count);
         }
         return logIntegral;
     }
@@ -412,13 +419,13 @@ private:
         }
         if (hessian) {
             // E[s_m s_n monomial_q], pairs (m, n) with n <= m in row order;
-            // nodes of posterior weight below 1e-12 change no second
-            // derivative visibly and are left out of these products.
+            // nodes of posterior weight below 1e-12 in magnitude change no
+            // second derivative visibly and are left out of these products.
             Eigen::Index kept = 0;
             m_keptScore.resize(nodes, observed);
             m_keptWeighted.resize(nodes, kMono);
             for (Eigen::Index k = 0; k < nodes; ++k) {
-                if (row.Posterior()(k) >= 1e-12) {
+                if (std::fabs(row.Posterior()(k)) >= 1e-12) {
                     m_keptScore.row(kept) = row.Score().row(k);
                     m_keptWeighted.row(kept) = m_weighted.row(k);
                     ++kept;
@@ -662,6 +669,46 @@ std::vector<double> MarginalLikelihood::LogProbabilities(const std::vector<std::
         }
     }
     return result;
+}
+
+void MarginalLikelihood::PosteriorMoments(const ModelParameters& parameters,
+                                          std::vector<double>& means,
+                                          std::vector<double>& deviations) const
+{
+    const int rows = m_data.Distinct();
+    const std::size_t factors = static_cast<std::size_t>(m_shape.Factors());
+    means.assign(static_cast<std::size_t>(rows) * factors, 0.0);
+    deviations.assign(static_cast<std::size_t>(rows) * factors, 0.0);
+#pragma omp parallel
+    {
+        RowIntegrator integrator(m_shape, m_rule);
+        std::vector<double> centre(factors);
+        std::vector<double> scale(factors * factors);
+        double logJacobian = 0.0;
+#pragma omp for schedule(dynamic, 16)
+        for (int g = 0; g < rows; ++g) {
+            std::fill(centre.begin(), centre.end(), 0.0);
+            const double logIntegral =
+                integrator.Integrate(m_data.Responses(g), m_data.Covariates(g), parameters,
+                                     centre.data(), scale.data(), &logJacobian, true, true);
+            const std::size_t at = static_cast<std::size_t>(g) * factors;
+            if (!std::isfinite(logIntegral)) {
+                std::fill_n(means.begin() + static_cast<std::ptrdiff_t>(at), factors,
+                            std::numeric_limits<double>::quiet_NaN());
+                std::fill_n(deviations.begin() + static_cast<std::ptrdiff_t>(at), factors,
+                            std::numeric_limits<double>::quiet_NaN());
+                continue;
+            }
+            const Eigen::VectorXd& posterior = integrator.Posterior();
+            for (std::size_t f = 0; f < factors; ++f) {
+                const auto theta = integrator.Theta().col(static_cast<Eigen::Index>(f));
+                const double mean = posterior.dot(theta);
+                const double second = posterior.dot(theta.cwiseProduct(theta));
+                means[at + f] = mean;
+                deviations[at + f] = std::sqrt(std::max(second - mean * mean, 0.0));
+            }
+        }
+    }
 }
 
 } // namespace engine

@@ -80,6 +80,12 @@ public:
                                          const double* covariates,
                                          const ModelParameters& parameters) const;
 
+    // The posterior mean and standard deviation of theta given each
+    // distinct row's observed responses and covariates: rows x factors
+    // each, integrated by the rule with the nodes placed afresh.
+    void PosteriorMoments(const ModelParameters& parameters, std::vector<double>& means,
+                          std::vector<double>& deviations) const;
+
 private:
     const DataSet& m_data;
     ModelShape m_shape;

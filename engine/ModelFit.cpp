@@ -1,10 +1,12 @@
 #include "engine/ModelFit.h"
 
+#include "engine/HeywoodDrift.h"
 #include "engine/MarginalLikelihood.h"
 #include "engine/QuadratureRule.h"
 #include "engine/StartValues.h"
 
 #include <Eigen/Cholesky>
+#include <Eigen/Eigenvalues>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +17,11 @@ namespace {
 constexpr double kParameterTolerance = 1e-5;
 constexpr double kLogLikelihoodTolerance = 1e-8;
 constexpr int kMaxHalvings = 20;
+
+// Polishing on the accurate grid stops once a further step would gain less
+// log-likelihood than this, far below the accuracy of the integration.
+constexpr double kPolishGain = 1e-5;
+constexpr int kPolishSteps = 5;
 
 // Steps larger than this move the nodes with the coefficients; smaller
 // ones keep them where they are, so that the log-likelihood compared along
@@ -105,6 +112,9 @@ private:
             m_placement = m_likelihood.LastPlacement();
             m_haveDerivativesAtPsi = false;
             Record(IterationRecord::Phase::Em, cycle, change, halvings, false);
+            if (Drifting()) {
+                return false;
+            }
             if (toConvergence) {
                 if (change < kParameterTolerance && std::fabs(gain) < kLogLikelihoodTolerance) {
                     return true;
@@ -135,6 +145,8 @@ private:
             const Eigen::LLT<Eigen::MatrixXd> llt(-m_current.hessian);
             if (llt.info() == Eigen::Success) {
                 step = llt.solve(m_current.gradient);
+            } else if (m_data.factors >= 4) {
+                step = SaddleFreeStep();
             }
             if (step.size() == 0 || !step.allFinite()) {
                 // Away from the maximum the observed information may not be
@@ -197,6 +209,9 @@ private:
             m_current = std::move(trial);
             m_haveDerivativesAtPsi = true;
             Record(IterationRecord::Phase::Newton, cycle, change, halvings, scoring);
+            if (Drifting()) {
+                return false;
+            }
             if (!scoring && change < kParameterTolerance &&
                 std::fabs(gain) < kLogLikelihoodTolerance) {
                 return true;
@@ -205,6 +220,44 @@ private:
         m_result.stopReason = "the Newton cycles reached their limit of " +
                               std::to_string(m_data.newtonCycles) + " set in the model settings";
         return false;
+    }
+
+    // True when the loadings drift into a Heywood case: the fit stops
+    // there, since more cycles would only carry the drift further.
+    bool Drifting()
+    {
+        if (!m_heywood.Update(m_shape.Unpack(m_psi))) {
+            return false;
+        }
+        m_result.heywoodItems = m_heywood.Items();
+        std::string items;
+        for (const int j : m_heywood.Items()) {
+            items += (items.empty() ? "" : ", ") + m_data.itemLabels[static_cast<std::size_t>(j)];
+        }
+        m_result.stopReason = "the loadings of " +
+                              std::string(m_heywood.Items().size() == 1 ? "item " : "items ") +
+                              items +
+                              " grow without bound and the communality approaches 1 (a Heywood "
+                              "case)";
+        return true;
+    }
+
+    // With four or five factors and a dozen items the information is often
+    // indefinite far into the fit (weakly determined directions of the
+    // loadings), where EM steps crawl for hundreds of cycles: the Newton
+    // step with each eigenvalue of the information replaced by its absolute
+    // value (at least 1e-8 of the largest) still climbs, at Newton's pace.
+    Eigen::VectorXd SaddleFreeStep() const
+    {
+        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(-m_current.hessian);
+        if (eigen.info() != Eigen::Success) {
+            return {};
+        }
+        const Eigen::VectorXd values = eigen.eigenvalues().cwiseAbs();
+        const double floor = 1e-8 * values.maxCoeff();
+        const Eigen::VectorXd inverse = values.cwiseMax(floor).cwiseInverse();
+        return eigen.eigenvectors() *
+               (inverse.asDiagonal() * (eigen.eigenvectors().transpose() * m_current.gradient));
     }
 
     // Evaluates the current coefficients plus step, with nodes placed for
@@ -230,6 +283,10 @@ private:
         if (m_options.integrationTolerance < 0.0 || m_data.factors == 0) {
             return false;
         }
+        if (SparseAccuratePointsPerFactor(m_data.factors, 1.0) > 0) {
+            Polish();
+            return false;
+        }
         const int finer = m_points + kCheckExtraPoints;
         MarginalLikelihood fine(m_data, m_shape, MakeProductRule(m_data.factors, finer));
         const double fineValue = fine.Evaluate(m_psi, kValueOnly).logLikelihood;
@@ -242,6 +299,59 @@ private:
         m_likelihood.SetRule(MakeProductRule(m_data.factors, m_points));
         Fresh(kGradient | kItemInformation);
         return true;
+    }
+
+    // From four factors the cycles run on a product grid coarse enough to
+    // afford the second derivatives each cycle; the estimates then move to
+    // the maximum of an accurate sparse grid by steps that take its gradient
+    // and the coarse grid's information, which differs from the accurate one
+    // so little that each step removes most of the remaining distance. (The
+    // sparse grid's own information is no guide: its negative weights leave
+    // it indefinite, so Newton's method on it falls back to EM steps.)
+    // Stationary once a further step would gain less than kPolishGain; the
+    // log-likelihood reported is the accurate grid's.
+    void Polish()
+    {
+        const Eigen::LLT<Eigen::MatrixXd> llt(-m_current.hessian);
+        if (llt.info() != Eigen::Success) {
+            return;
+        }
+        const int accurate =
+            SparseAccuratePointsPerFactor(m_data.factors, static_cast<double>(m_data.rowsUsed));
+        if (accurate <= m_points) {
+            return;
+        }
+        MarginalLikelihood fine(m_data, m_shape, MakeRule(m_data.factors, accurate));
+        const double coarseValue = m_current.logLikelihood;
+        Evaluation here = fine.Evaluate(m_psi, kGradient);
+        const double startValue = here.logLikelihood;
+        Eigen::VectorXd psi = m_psi;
+        for (int step = 0; step < kPolishSteps && here.Finite(); ++step) {
+            Eigen::VectorXd move = llt.solve(here.gradient);
+            if (!(0.5 * here.gradient.dot(move) > kPolishGain)) {
+                break;
+            }
+            Evaluation trial = fine.Evaluate(psi + move, kGradient);
+            int halvings = 0;
+            while (!NotWorse(trial.logLikelihood, here.logLikelihood) && halvings < kMaxHalvings) {
+                move *= 0.5;
+                ++halvings;
+                trial = fine.Evaluate(psi + move, kGradient);
+            }
+            if (!NotWorse(trial.logLikelihood, here.logLikelihood)) {
+                break;
+            }
+            psi += move;
+            here = std::move(trial);
+        }
+        if (!std::isfinite(here.logLikelihood)) {
+            return;
+        }
+        m_result.checks.push_back({m_points, accurate, coarseValue, startValue});
+        m_psi = psi;
+        m_points = accurate;
+        m_reportedLogLikelihood = here.logLikelihood;
+        m_haveDerivativesAtPsi = false;
     }
 
     void Record(IterationRecord::Phase phase, int cycle, double change, int halvings, bool scoring)
@@ -261,7 +371,8 @@ private:
         if (!m_haveDerivativesAtPsi) {
             Fresh(m_derivativeNeeds);
         }
-        m_result.logLikelihood = m_current.logLikelihood;
+        m_result.logLikelihood =
+            std::isnan(m_reportedLogLikelihood) ? m_current.logLikelihood : m_reportedLogLikelihood;
         StandardErrors();
         // The likelihood is the same with a factor's sign turned: show each
         // factor the way round in which its loadings sum to a positive number.
@@ -315,6 +426,9 @@ private:
     Evaluation m_current;
     NodePlacement m_placement; // where the nodes of m_current lie
     bool m_haveDerivativesAtPsi = false;
+    HeywoodDrift m_heywood;
+    // The accurate grid's log-likelihood after polishing; NaN without.
+    double m_reportedLogLikelihood = std::numeric_limits<double>::quiet_NaN();
     FitResult m_result;
 };
 

@@ -61,6 +61,9 @@ struct FitResult
     bool converged = false;
     int iterations = 0;     // EM and Newton cycles
     std::string stopReason; // why the fit stopped unconverged
+    // Items (0-based) whose loadings drifted into a Heywood case, which
+    // stopped the fit early; empty otherwise.
+    std::vector<int> heywoodItems;
     std::vector<IterationRecord> history;
     int pointsPerFactor = 0;
     std::vector<IntegrationCheck> checks;
@@ -77,6 +80,10 @@ struct FitResult
 // one and refined while they differ by more than the tolerance. Standard
 // errors: inverse observed information, or the sandwich form with sampling
 // weights. Finally each factor's loadings are turned to a positive sum.
+// A fit whose loadings drift into a Heywood case (HeywoodDrift) stops at
+// once, unconverged. From four factors the cycles run on a coarse product
+// grid and the estimates are then polished on an accurate sparse one, whose
+// log L is reported (SparseAccuratePointsPerFactor).
 FitResult FitModel(const DataSet& data, const FitOptions& options = {});
 
 } // namespace engine

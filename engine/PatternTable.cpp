@@ -89,8 +89,7 @@ PatternTable BuildPatternTable(const DataSet& data, const FitResult& fit, double
             integrals += static_cast<double>(patternsOfMask[maskIndex[mask]].size());
         }
     }
-    const double nodes =
-        static_cast<double>(MakeProductRule(data.factors, fit.pointsPerFactor).size());
+    const double nodes = static_cast<double>(MakeRule(data.factors, fit.pointsPerFactor).size());
     if (integrals * nodes * items > maxWork) {
         table.note = "The expected frequencies were not computed: the covariates take " +
                      std::to_string(groups.size()) +
@@ -100,7 +99,7 @@ PatternTable BuildPatternTable(const DataSet& data, const FitResult& fit, double
     }
 
     const ModelShape shape(data.items, data.factors, data.covariates);
-    MarginalLikelihood likelihood(data, shape, MakeProductRule(data.factors, fit.pointsPerFactor));
+    MarginalLikelihood likelihood(data, shape, MakeRule(data.factors, fit.pointsPerFactor));
     for (PatternRow& row : table.rows) {
         row.expected = 0.0;
     }

@@ -141,6 +141,46 @@ void DataSummary(Writer& out, const std::string& inputName, const DataSet& data)
     }
 }
 
+void Integration(Writer& out, const DataSet& data, const FitResult& fit)
+{
+    const QuadratureRule rule = MakeRule(data.factors, fit.pointsPerFactor);
+    if (!rule.sparse) {
+        out.Paragraph("Marginal maximum likelihood. The factors are integrated out row by row "
+                      "with adaptive Gauss-Hermite quadrature: " +
+                      std::to_string(fit.pointsPerFactor) + " points per factor (" +
+                      std::to_string(rule.size()) +
+                      " per row), centred at the mode of the row's posterior and scaled by "
+                      "its curvature there.");
+        return;
+    }
+    out.Paragraph("Marginal maximum likelihood. The factors are integrated out row by row "
+                  "with adaptive sparse-grid quadrature (Smolyak's combination of "
+                  "Gauss-Hermite rules of up to " +
+                  std::to_string(fit.pointsPerFactor) + " points per factor, " +
+                  std::to_string(rule.size()) +
+                  " nodes per row), centred at the mode of the row's posterior and scaled by "
+                  "its curvature there. The cycles run on a coarser product grid; the "
+                  "estimates are then moved to the maximum on the grid above, which gives "
+                  "log L.");
+}
+
+// A drift into a Heywood case gets its own advice: more cycles would only
+// carry the loadings further.
+void HeywoodCase(Writer& out, const DataSet& data, const FitResult& fit)
+{
+    std::string items;
+    for (const int j : fit.heywoodItems) {
+        items += (items.empty() ? "" : ", ") + data.itemLabels[static_cast<std::size_t>(j)];
+    }
+    const bool one = fit.heywoodItems.size() == 1;
+    out.Paragraph("THE ESTIMATION DID NOT CONVERGE: " + fit.stopReason +
+                  ". The estimation was stopped after " + std::to_string(fit.iterations) +
+                  " cycles because more cycles cannot help. The estimates below are those of "
+                  "the last cycle; do not use them as results. Fit fewer factors (" +
+                  std::to_string(data.factors - 1) + "), or leave out " +
+                  (one ? "the item " : "the items ") + items + ".");
+}
+
 void Estimation(Writer& out, const DataSet& data, const FitResult& fit)
 {
     out.Heading("Estimation");
@@ -148,16 +188,7 @@ void Estimation(Writer& out, const DataSet& data, const FitResult& fit)
         out.Paragraph("Maximum likelihood; without factors the items are independent probit "
                       "regressions and no integration is needed.");
     } else {
-        long long nodes = 1;
-        for (int f = 0; f < data.factors; ++f) {
-            nodes *= fit.pointsPerFactor;
-        }
-        out.Paragraph("Marginal maximum likelihood. The factors are integrated out row by row "
-                      "with adaptive Gauss-Hermite quadrature: " +
-                      std::to_string(fit.pointsPerFactor) + " points per factor (" +
-                      std::to_string(nodes) +
-                      " per row), centred at the mode of the row's posterior and scaled by "
-                      "its curvature there.");
+        Integration(out, data, fit);
         for (const IntegrationCheck& check : fit.checks) {
             out.Paragraph(
                 "Integration check: at the estimates, log L with " + std::to_string(check.points) +
@@ -192,6 +223,8 @@ void Estimation(Writer& out, const DataSet& data, const FitResult& fit)
     if (fit.converged) {
         out.Paragraph("The estimation converged after " + std::to_string(fit.iterations) +
                       (fit.iterations == 1 ? " cycle." : " cycles."));
+    } else if (!fit.heywoodItems.empty()) {
+        HeywoodCase(out, data, fit);
     } else {
         out.Paragraph("THE ESTIMATION DID NOT CONVERGE: " + fit.stopReason +
                       ". The estimates below are those of the last cycle; do not use them as "

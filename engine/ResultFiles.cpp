@@ -99,6 +99,21 @@ std::string RowField(double value)
     return std::string(10 - std::min<std::size_t>(10, field.size()), ' ') + field;
 }
 
+namespace {
+
+// The last lines of the summary: one per item whose loadings drifted
+// into a Heywood case.
+std::string HeywoodLines(const DataSet& data, const FitResult& fit)
+{
+    std::string text;
+    for (const int j : fit.heywoodItems) {
+        text += "HEYWOOD\t" + Clean(data.itemLabels[static_cast<std::size_t>(j)]) + kEol;
+    }
+    return text;
+}
+
+} // namespace
+
 std::string SummaryFile(const DataSet& data, const FitResult& fit)
 {
     const int parameters = static_cast<int>(fit.parameters.size());
@@ -139,6 +154,7 @@ std::string SummaryFile(const DataSet& data, const FitResult& fit)
                     Number(fit.standardErrors(shape.Offset(j) + c)) + kEol;
         }
     }
+    text += HeywoodLines(data, fit);
     return text;
 }
 

@@ -15,8 +15,9 @@ namespace engine {
 // CONVERGED, ITERATIONS, LOGLIK, PARAMETERS, AIC, BIC), then one line per
 // coefficient, factor rows first, each over the items:
 // COEF<TAB>row name<TAB>item label<TAB>estimate<TAB>standard error, the
-// standard error FIXED for a loading fixed at 0 and NA when unavailable.
-// Numbers as %.10g.
+// standard error FIXED for a loading fixed at 0 and NA when unavailable;
+// last, HEYWOOD<TAB>item label for each item whose loadings drifted into a
+// Heywood case. Numbers as %.10g.
 std::string SummaryFile(const DataSet& data, const FitResult& fit);
 
 // BASE.prm: one row per factor, then per covariate: the name in columns

@@ -34,7 +34,7 @@ struct RunOutcome : Result
     int exitCode = 0;       // the engine's
     bool stopped = false;   // the user stopped the engine
     // The engine's result files where the run left them, in the order
-    // ".out" … ".tab": beside the project, or in the program directory when
+    // ".out" … ".fsc": beside the project, or in the program directory when
     // one could not be copied there.
     std::vector<std::string> resultFiles;
     // The ".out" opened in a viewer; empty when the engine wrote none.

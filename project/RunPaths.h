@@ -18,8 +18,8 @@ inline constexpr const char* kEngineInputExtension = ".brv";
 
 // The engine's result files in the order a run handles them; ".out" is the
 // main output, the one a run opens.
-inline constexpr std::array<const char*, 5> kResultExtensions = {".out", ".prm", ".sum", ".pri",
-                                                                 ".tab"};
+inline constexpr std::array<const char*, 6> kResultExtensions = {".out", ".prm", ".sum",
+                                                                 ".pri", ".tab", ".fsc"};
 
 // Where the files of one run are, worked out from the project's path and the
 // program directory alone.

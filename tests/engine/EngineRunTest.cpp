@@ -26,7 +26,7 @@ using brevol::test::ScratchFolder;
 using brevol::test::WriteBytes;
 
 const std::string kData = ENGINE_TEST_DATA;
-const char* const kResults[] = {".out", ".prm", ".sum", ".pri", ".tab"};
+const char* const kResults[] = {".out", ".prm", ".sum", ".pri", ".tab", ".fsc"};
 
 bool Exists(const std::string& path)
 {
@@ -41,8 +41,9 @@ TEST(EngineRunTest, FitsTheWorkbenchFileAndWritesEveryResult)
     std::ostringstream diagnostics;
     EXPECT_EQ(RunEngine(folder.file("lsat6"), files, diagnostics), kFitted);
     EXPECT_EQ(diagnostics.str(), "");
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"lsat6.brv", "lsat6.out", "lsat6.pri",
-                                                          "lsat6.prm", "lsat6.sum", "lsat6.tab"}));
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"lsat6.brv", "lsat6.fsc", "lsat6.out", "lsat6.pri",
+                                        "lsat6.prm", "lsat6.sum", "lsat6.tab"}));
     const std::string summary = ReadBytes(folder.file("lsat6.sum"));
     EXPECT_EQ(summary.substr(0, 17), "BREVOL-SUMMARY\t1\r");
     EXPECT_NE(summary.find("\r\nCONVERGED\tYES\r\n"), std::string::npos);
@@ -96,7 +97,7 @@ TEST(EngineRunTest, BadInputLeavesOnlyAReportNamingTheProblem)
         }
         EXPECT_NE(flat.find(c.problem), std::string::npos) << c.problem << "\n" << report;
         EXPECT_NE(diagnostics.str().find(c.problem), std::string::npos);
-        for (const char* extension : {".sum", ".prm", ".pri", ".tab"}) {
+        for (const char* extension : {".sum", ".prm", ".pri", ".tab", ".fsc"}) {
             EXPECT_FALSE(Exists(folder.file(std::string("case") + extension))) << extension;
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -55,6 +56,48 @@ TEST(IntegrationAccuracyTest, StartingGridAgreesWithAMuchFinerOne)
     }
 }
 
+// From four factors the fit reports log L on a sparse grid: at the sizes
+// of the start-values case above, the grid chosen for the rows must agree
+// with the product rule of many points (itself settled to 1e-4 above) to
+// 1e-3 at the start values, halfway and at the true coefficients; at four
+// factors so must the grid chosen for ten times the rows, with ten times
+// less error per row, on a tenth of the rows.
+TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
+{
+    struct Case
+    {
+        int factors;
+        int rows;
+        int referencePoints;
+    };
+    for (const Case& c : {Case{4, 60, 17}, Case{5, 20, 13}}) {
+        const test::Simulation s = test::Simulate(c.rows, 10, c.factors, 2, 17);
+        const ModelShape shape(10, c.factors, 2);
+        MarginalLikelihood reference(s.data, shape, MakeProductRule(c.factors, c.referencePoints));
+        const Eigen::VectorXd truth = shape.Pack(s.truth);
+        const Eigen::VectorXd start = shape.Pack(StartingValues(s.data));
+        const Eigen::VectorXd halfway = 0.5 * (truth + start);
+        const std::vector<int> sizes =
+            c.factors == 4 ? std::vector<int>{c.rows, 10 * c.rows} : std::vector<int>{c.rows};
+        for (const int rows : sizes) {
+            const int points = SparseAccuratePointsPerFactor(c.factors, rows);
+            MarginalLikelihood used(s.data, shape, MakeRule(c.factors, points));
+            double worst = 0.0;
+            for (const Eigen::VectorXd& psi : {start, halfway, truth}) {
+                const double error = used.Evaluate(psi, kValueOnly).logLikelihood -
+                                     reference.Evaluate(psi, kValueOnly).logLikelihood;
+                worst = std::max(worst, std::fabs(error) * rows / c.rows);
+            }
+            EXPECT_LT(worst, 2.0 * kIntegrationTolerance) << c.factors << " " << rows;
+            std::printf("  %d factors, sparse grid for %d rows: %d points per factor, %zu "
+                        "nodes; |log L error| scaled to %d rows %.1e against %d points "
+                        "per factor (%zu nodes)\n",
+                        c.factors, rows, points, used.Rule().size(), rows, worst, c.referencePoints,
+                        reference.Rule().size());
+        }
+    }
+}
+
 // More rows need more points for the same accuracy; few distinct rows get
 // a finer grid while it costs little.
 TEST(IntegrationAccuracyTest, TheGridGrowsWithTheRows)
@@ -69,7 +112,7 @@ TEST(IntegrationAccuracyTest, TheGridGrowsWithTheRows)
     EXPECT_EQ(StartingPointsPerFactor(2, 5000, 5000, 20), 15); // the benchmark
     EXPECT_EQ(StartingPointsPerFactor(2, 1000, 32, 5), 31);    // LSAT7
     EXPECT_EQ(StartingPointsPerFactor(1, 1000, 32, 5), 41);
-    EXPECT_EQ(StartingPointsPerFactor(5, 1000, 1000, 20), 9);
+    EXPECT_EQ(StartingPointsPerFactor(5, 1000, 1000, 20), 5);
 }
 
 } // namespace

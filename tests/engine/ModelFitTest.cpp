@@ -215,7 +215,9 @@ TEST(ModelFitTest, TooFewNewtonCyclesLeaveTheFitUnconverged)
 // normal and the value of the integral depends on where its nodes lie. Once
 // a Newton cycle's step was halved, its value was taken on the old nodes and
 // the next cycle started from the value on new ones, so that the history
-// fell by 0.1 over cycles that were each "not worse".
+// fell by 0.1 over cycles that were each "not worse". The drift now stops
+// the fit once it shows (Checkup's loading), before the cycles that halved
+// their steps; the history up to there must still never fall.
 TEST(ModelFitTest, AcceptedCyclesNeverLowerTheLogLikelihood)
 {
     const std::string survey = "Health survey\r\n"
@@ -237,22 +239,45 @@ TEST(ModelFitTest, AcceptedCyclesNeverLowerTheLogLikelihood)
     const EngineInputResult read = ReadEngineInput(survey, "survey.brv");
     ASSERT_TRUE(read.ok) << read.message;
     const FitResult fit = FitModel(Prepare(read.input));
-    ASSERT_GT(fit.history.size(), 20u);
-    bool scoring = false;
+    ASSERT_GT(fit.history.size(), 10u);
+    EXPECT_EQ(fit.heywoodItems, std::vector<int>{2});
     for (std::size_t i = 1; i < fit.history.size(); ++i) {
         const IterationRecord& previous = fit.history[i - 1];
         const IterationRecord& record = fit.history[i];
-        scoring = scoring || record.scoring;
         // A finer grid changes the function itself.
         if (record.pointsPerFactor == previous.pointsPerFactor) {
             EXPECT_GE(record.logLikelihood, previous.logLikelihood - 1e-12) << "cycle " << i + 1;
         }
     }
-    EXPECT_TRUE(scoring) << "the case no longer takes the EM fallback";
     EXPECT_DOUBLE_EQ(fit.logLikelihood, fit.history.back().logLikelihood);
     if (!fit.converged) {
         EXPECT_FALSE(fit.stopReason.empty());
     }
+}
+
+// Two factors fitted to data drawn with one, in which the second item
+// repeats the first: the factors can explain the pair perfectly, and the
+// loadings drift off towards a Heywood case. The fit stops as soon as the
+// drift shows, long before its cycle limit, and names the item.
+TEST(ModelFitTest, AHeywoodDriftStopsTheFitEarly)
+{
+    test::Simulation s = test::Simulate(300, 4, 1, 1, 3);
+    for (int g = 0; g < s.data.Distinct(); ++g) {
+        s.data.responses[static_cast<std::size_t>(g) * 4 + 1] = s.data.Responses(g)[0];
+    }
+    s.data.factors = 2;
+    s.data.factorNames.push_back("F2");
+    s.data.newtonCycles = 200;
+    const FitResult fit = FitModel(s.data);
+    EXPECT_FALSE(fit.converged);
+    ASSERT_FALSE(fit.heywoodItems.empty());
+    EXPECT_LT(fit.iterations, 100);
+    for (const int j : fit.heywoodItems) {
+        EXPECT_GT(fit.estimates.lambda.col(j).norm(), 9.95) << j;
+        EXPECT_NE(fit.stopReason.find(s.data.itemLabels[static_cast<std::size_t>(j)]),
+                  std::string::npos);
+    }
+    EXPECT_NE(fit.stopReason.find("Heywood"), std::string::npos);
 }
 
 // Without factors each item is a probit on the constant: Phi(beta) is the

@@ -121,6 +121,29 @@ TEST(ReportTest, SaysPlainlyWhenTheFitFailsAndFlagsHeywoodCases)
                                      "matrix is not positive definite at the estimates."));
 }
 
+// A fit stopped by a Heywood drift names the items and advises fewer
+// factors or leaving them out, never more cycles, which cannot help.
+TEST(ReportTest, AHeywoodDriftAdvisesFewerFactorsNotMoreCycles)
+{
+    ReportCase c;
+    c.data.factors = 2;
+    c.data.factorNames = {"F1", "F2"};
+    c.fit.converged = false;
+    c.fit.iterations = 14;
+    c.fit.estimates.lambda.resize(2, 2);
+    c.fit.estimates.lambda << 0.8, 11.0, 0.0, 2.0;
+    c.fit.heywoodItems = {1};
+    c.fit.stopReason = "the loadings of item Q2 grow without bound and the communality "
+                       "approaches 1 (a Heywood case)";
+    const std::string text = Flat(Report("two.brv", c.data, c.fit, c.table));
+    EXPECT_TRUE(Contains(text, "THE ESTIMATION DID NOT CONVERGE: the loadings of item Q2 grow "
+                               "without bound and the communality approaches 1 (a Heywood "
+                               "case). The estimation was stopped after 14 cycles because more "
+                               "cycles cannot help."));
+    EXPECT_TRUE(Contains(text, "Fit fewer factors (1), or leave out the item Q2."));
+    EXPECT_FALSE(Contains(text, "Allow more Newton cycles"));
+}
+
 TEST(ReportTest, ErrorReportNamesTheProblem)
 {
     EXPECT_EQ(ErrorReport("study.brv", "Line 6 of study.brv says 4 data rows follow, but the "

@@ -92,6 +92,19 @@ TEST(ResultFilesTest, SummaryOfAnUnconvergedFitWithATabInTheTitle)
     EXPECT_NE(text.find("\r\nCONVERGED\tNO\r\n"), std::string::npos);
 }
 
+// Items whose loadings drifted into a Heywood case close the summary, one
+// line each, after every coefficient.
+TEST(ResultFilesTest, HeywoodItemsEndTheSummary)
+{
+    SmallCase c;
+    c.fit.converged = false;
+    c.fit.heywoodItems = {0, 2};
+    const std::string text = SummaryFile(c.data, c.fit);
+    const std::string end = "COEF\tAge\tQ3\t123.456\t10\r\nHEYWOOD\tQ1\r\nHEYWOOD\tQ3\r\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+}
+
 TEST(ResultFilesTest, ParameterLayout)
 {
     const SmallCase c;

@@ -50,7 +50,7 @@ public:
         return exitCode;
     }
 
-    Names writes = {".out", ".prm", ".sum", ".pri", ".tab"};
+    Names writes = {".out", ".prm", ".sum", ".pri", ".tab", ".fsc"};
     int exitCode = 0;
     std::function<void()> whileRunning;
 
@@ -130,14 +130,14 @@ TEST_F(RunAnalysisTest, ProjectElsewhereGetsEveryFileBesideIt)
     EXPECT_EQ(m_launcher.busyAtStart, 1);
 
     EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
-    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err", "study.out", "study.pri",
-                                       "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(m_data.entries(), (Names{"study.brv", "study.err", "study.fsc", "study.out",
+                                       "study.pri", "study.prm", "study.sum", "study.tab"}));
     EXPECT_EQ(ReadBytes(m_data.file("study.brv")), input);
     EXPECT_EQ(ReadBytes(m_data.file("study.out")), "results .out\r\n");
     EXPECT_EQ(outcome.outputPath, m_data.file("study.out"));
-    EXPECT_EQ(outcome.resultFiles,
-              (Names{m_data.file("study.out"), m_data.file("study.prm"), m_data.file("study.sum"),
-                     m_data.file("study.pri"), m_data.file("study.tab")}));
+    EXPECT_EQ(outcome.resultFiles, (Names{m_data.file("study.out"), m_data.file("study.prm"),
+                                          m_data.file("study.sum"), m_data.file("study.pri"),
+                                          m_data.file("study.tab"), m_data.file("study.fsc")}));
 
     Names expected = ClosedViewersOf(m_data.file("study"), m_program.file("study"));
     expected.insert(expected.end(),
@@ -219,8 +219,9 @@ TEST_F(RunAnalysisTest, ProjectInTheProgramDirectoryKeepsItsFilesThere)
 
     EXPECT_TRUE(outcome.ok);
     EXPECT_FALSE(outcome.paths.basesDiffer);
-    EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.err", "study.out",
-                                          "study.pri", "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(m_program.entries(),
+              (Names{"BREVOL", "study.brv", "study.err", "study.fsc", "study.out", "study.pri",
+                     "study.prm", "study.sum", "study.tab"}));
     Names expected = ClosedViewersOf(m_program.file("study"));
     expected.insert(expected.end(),
                     {"wait shown", "wait closed", "open " + m_program.file("study.out")});
@@ -239,8 +240,9 @@ TEST_F(RunAnalysisTest, ProgramDirectoryReachedByAnotherPathKeepsTheResults)
     const RunOutcome outcome = Run(project);
 
     EXPECT_FALSE(outcome.paths.basesDiffer);
-    EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.err", "study.out",
-                                          "study.pri", "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(m_program.entries(),
+              (Names{"BREVOL", "study.brv", "study.err", "study.fsc", "study.out", "study.pri",
+                     "study.prm", "study.sum", "study.tab"}));
     EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("link/study.out"));
 }
 
@@ -255,8 +257,8 @@ TEST_F(RunAnalysisTest, NeverSavedProjectRunsAsUntitledInTheProgramDirectory)
     EXPECT_EQ(project.caption, "Untitled.bdc");
     EXPECT_EQ(m_launcher.commandLine, m_program.file("BREVOL") + " " + m_program.file("Untitled"));
     EXPECT_EQ(m_program.entries(),
-              (Names{"BREVOL", "Untitled.brv", "Untitled.err", "Untitled.out", "Untitled.pri",
-                     "Untitled.prm", "Untitled.sum", "Untitled.tab"}));
+              (Names{"BREVOL", "Untitled.brv", "Untitled.err", "Untitled.fsc", "Untitled.out",
+                     "Untitled.pri", "Untitled.prm", "Untitled.sum", "Untitled.tab"}));
     EXPECT_EQ(outcome.outputPath, m_program.file("Untitled.out"));
 }
 
@@ -428,8 +430,8 @@ TEST_F(RunAnalysisTest, FilesThatCannotBeCopiedStayWhereTheEngineLeftThem)
 
     EXPECT_EQ(m_ui.asked.size(), 2u); // Retry or Cancel, answered Cancel
     EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.out"}));
-    EXPECT_EQ(m_data.entries(),
-              (Names{"study.err", "study.pri", "study.prm", "study.sum", "study.tab"}));
+    EXPECT_EQ(m_data.entries(), (Names{"study.err", "study.fsc", "study.pri", "study.prm",
+                                       "study.sum", "study.tab"}));
     EXPECT_EQ(outcome.outputPath, m_program.file("study.out"));
     EXPECT_EQ(m_windows.events.back(), "open " + m_program.file("study.out"));
     EXPECT_EQ(outcome.resultFiles.front(), m_program.file("study.out"));

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VariantCase{"full",
                     0,
-                    {"study.brv", "study.err", "study.out", "study.pri", "study.prm", "study.sum",
-                     "study.tab"},
+                    {"study.brv", "study.err", "study.fsc", "study.out", "study.pri", "study.prm",
+                     "study.sum", "study.tab"},
                     "Converged.\r\n"},
         VariantCase{"out-only", 0, {"study.brv", "study.err", "study.out"}, "Data rows:  4\r\n"},
         VariantCase{"nothing", 0, {"study.brv", "study.err"}, nullptr},
@@ -160,7 +160,7 @@ TEST_F(RunWithStandInTest, LargeOutputIsGatheredWhole)
     EXPECT_EQ(outcome.outputPath, m_data.file("study.out"));
     EXPECT_GE(std::filesystem::file_size(m_data.file("study.out")), 49'999'000u);
     EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
-    EXPECT_EQ(outcome.resultFiles.size(), 5u);
+    EXPECT_EQ(outcome.resultFiles.size(), 6u);
 }
 
 } // namespace

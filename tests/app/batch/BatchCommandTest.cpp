@@ -438,7 +438,7 @@ TEST_F(BatchRunTest, RunGathersTheResultsBesideTheSourceAndPrintsThem)
     const BatchRun run = Run(csv);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string listed;
-    for (const char* extension : {".out", ".prm", ".sum", ".pri", ".tab"}) {
+    for (const char* extension : {".out", ".prm", ".sum", ".pri", ".tab", ".fsc"}) {
         listed += m_work.file(std::string("survey") + extension) + "\n";
     }
     EXPECT_EQ(run.out, listed);

@@ -1,7 +1,7 @@
 // A stand-in for the statistical engine, built only with the tests. It keeps
 // the engine's side of the run's contract without estimating anything: given
 // one argument BASE, it reads BASE.brv and writes BASE.out (a summary of the
-// input) and BASE.prm, .sum, .pri and .tab.
+// input) and BASE.prm, .sum, .pri, .tab and .fsc.
 //
 // BREVOL_STANDIN in its environment chooses how it behaves:
 //   full      (or unset) every result file, exit 0
@@ -77,7 +77,7 @@ void Append(const std::string& path, const std::string& text)
 
 void WriteOthers(const std::string& base)
 {
-    for (const char* extension : {".prm", ".sum", ".pri", ".tab"}) {
+    for (const char* extension : {".prm", ".sum", ".pri", ".tab", ".fsc"}) {
         Write(base + extension, std::string("Stand-in ") + extension + " file\r\n");
     }
 }
