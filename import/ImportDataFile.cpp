@@ -44,6 +44,9 @@ void ChooseWorksheet(ImportState& state, ImportUi& ui, WorkbookReader& reader, i
     } else if (listing.ok && listing.names.size() == 1) {
         state.SheetIndex = 0;
         state.Accepted = true;
+    } else if (listing.damaged) {
+        ui.showMessage(listing.message, "", PromptIcon::Exclamation);
+        state.Accepted = false;
     } else {
         ui.showMessage(FileInUseMessage(state.ImportFile), kFileInUseTitle,
                        PromptIcon::Exclamation);
