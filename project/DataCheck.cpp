@@ -1,8 +1,8 @@
 #include "project/DataCheck.h"
 
 #include "project/CellMemo.h"
-#include "project/EngineLimits.h"
 #include "project/DataCheckRules.h"
+#include "project/EngineLimits.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 #include "project/OutputGuard.h"

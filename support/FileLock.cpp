@@ -30,7 +30,7 @@ FileLock::FileLock(std::string path) : m_path(std::move(path))
     }
     const DWORD error = GetLastError();
     m_state = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? State::Busy
-                                                                              : State::Failed;
+                                                                               : State::Failed;
     m_errorNumber = m_state == State::Busy ? EBUSY : EACCES;
 }
 

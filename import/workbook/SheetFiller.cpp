@@ -11,6 +11,8 @@ constexpr std::uint32_t kReportEveryCells = 64 * 1024;
 
 // Texts up to this length fill the column's blocks of texts nearly whole.
 constexpr std::size_t kShortText = 256;
+// A block of a column's texts.
+constexpr std::uint64_t kTextBlock = 64 * 1024;
 
 } // namespace
 
@@ -61,6 +63,9 @@ bool SheetFiller::put(std::uint64_t row, std::uint64_t column, std::string_view 
     if (row > stored) {
         bytes += (row - stored) * kRowBytes;
     }
+    const std::uint64_t textBefore = column <= m_columnText.size() ? m_columnText[column - 1] : 0;
+    const std::uint64_t textAfter = textBefore + text.size();
+    bytes += std::min(textAfter, kTextBlock) - std::min(textBefore, kTextBlock);
     if (bytes > m_maxBytes) {
         m_error = "the worksheet is too large to import";
         return false;
@@ -68,7 +73,9 @@ bool SheetFiller::put(std::uint64_t row, std::uint64_t column, std::string_view 
     m_bytes = bytes;
     if (columns > m_columnRows.size()) {
         m_columnRows.resize(static_cast<std::size_t>(columns), 0);
+        m_columnText.resize(static_cast<std::size_t>(columns), 0);
     }
+    m_columnText[column - 1] = textAfter;
     if (row > stored) {
         m_columnRows[column - 1] = static_cast<std::uint32_t>(row);
     }

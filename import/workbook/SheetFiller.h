@@ -15,8 +15,10 @@ namespace brevol {
 // memory, and tells the progress how far the reader got now and then. The
 // memory is reckoned before the sheet grows, at what the sheet really takes:
 // about 1 KiB for each column, 6 bytes for each row of a column down to its
-// last text, a short text's bytes and 16 more, and twice the bytes of a long
-// one (which may leave most of a block of the column's texts unused).
+// last text, a short text's bytes and 16 more, twice the bytes of a long one
+// (which may leave most of a block of the column's texts unused), and the
+// first 64 KiB of a column's texts twice (its last block may be mostly
+// unused).
 class SheetFiller
 {
 public:
@@ -48,6 +50,7 @@ private:
     std::uint64_t m_maxBytes;
     std::uint64_t m_bytes = 0;
     std::vector<std::uint32_t> m_columnRows; // each column's rows down to its last text
+    std::vector<std::uint64_t> m_columnText; // the bytes of each column's texts
     ImportProgress& m_progress;
     std::uint64_t m_done = 0;
     std::uint64_t m_total = 0;

@@ -62,9 +62,9 @@ WorkbookFiles::Kind WorkbookFiles::Recognise(const std::string& path, std::strin
         return Kind::Xls;
     }
     // A local entry, the end of an empty archive, or a spanned archive's mark.
-    if (got < 4 || (std::memcmp(head, "PK\x03\x04", 4) != 0 &&
-                    std::memcmp(head, "PK\x05\x06", 4) != 0 &&
-                    std::memcmp(head, "PK\x07\x08", 4) != 0)) {
+    if (got < 4 ||
+        (std::memcmp(head, "PK\x03\x04", 4) != 0 && std::memcmp(head, "PK\x05\x06", 4) != 0 &&
+         std::memcmp(head, "PK\x07\x08", 4) != 0)) {
         return Kind::None;
     }
     file.close();
@@ -132,9 +132,10 @@ WorkbookListing WorkbookFiles::list(const std::string& path, const std::string& 
         const bool spreadsheet = opened && workbook.isSpreadsheet();
         listed = spreadsheet && workbook.load();
         listing.names = workbook.sheetNames();
-        error = !opened || !workbook.error().empty() ? workbook.error()
-                : !spreadsheet ? workbook.notSpreadsheetReason()
-                               : "";
+        error = workbook.error();
+        if (opened && error.empty() && !spreadsheet) {
+            error = workbook.notSpreadsheetReason();
+        }
         break;
     }
     case Kind::Damaged:

@@ -288,9 +288,8 @@ bool XlsxWorkbook::loadSharedStrings()
     // bytes however short it is: millions of empty strings packed into a few
     // kilobytes are refused as surely as one huge string.
     constexpr std::uint64_t kStringBytes = 64;
-    const std::uint64_t budget =
-        std::min<std::uint64_t>(m_limits.maxStringBytes,
-                                m_limits.expansionBudget(m_zip.packedSize(m_sharedStringsPart)));
+    const std::uint64_t budget = std::min<std::uint64_t>(
+        m_limits.maxStringBytes, m_limits.expansionBudget(m_zip.packedSize(m_sharedStringsPart)));
     XmlElementStream stream(*source, m_limits.maxDepth, m_limits.maxElementBytes);
     std::string element;
     for (;;) {
@@ -355,10 +354,10 @@ WorksheetImport XlsxWorkbook::readSheet(std::size_t index, Sheet& sheet, ImportP
     }
     XmlElementStream stream(*source, m_limits.maxDepth, m_limits.maxElementBytes);
     // The sheet's texts come from its own part and from the shared strings.
-    SheetFiller filler(sheet, m_limits.maxCells,
-                       m_limits.expansionBudget(m_zip.packedSize(part) +
-                                                m_zip.packedSize(m_sharedStringsPart)),
-                       progress);
+    SheetFiller filler(
+        sheet, m_limits.maxCells,
+        m_limits.expansionBudget(m_zip.packedSize(part) + m_zip.packedSize(m_sharedStringsPart)),
+        progress);
     std::string element;
     std::string number;
     std::uint64_t row = 0;

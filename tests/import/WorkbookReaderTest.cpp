@@ -216,9 +216,8 @@ TEST(WorkbookFilesTest, AWorksheetWithoutItsPartIsAnError)
                                 "</Relationships>"}}));
     const Read read = ReadWorkbook(path);
     ASSERT_TRUE(read.listed);
-    EXPECT_EQ(read.failures,
-              std::vector<std::string>{
-                  "the part xl/worksheets/sheet1.xml of worksheet 1 is missing"});
+    EXPECT_EQ(read.failures, std::vector<std::string>{
+                                 "the part xl/worksheets/sheet1.xml of worksheet 1 is missing"});
 }
 
 TEST(CellTextTest, NumbersInTheirShortestPlainForm)
@@ -385,16 +384,15 @@ TEST(XlsxWorkbookTest, WhatAFewBytesCouldExpandToIsBounded)
     };
     const std::vector<Case> cases = {
         {"column 1000000",
-         Xlsx("<row r=\"1\"><c r=\"" + ColumnLetters(1000000) + "1\"><v>1</v></c></row>"), {}},
+         Xlsx("<row r=\"1\"><c r=\"" + ColumnLetters(1000000) + "1\"><v>1</v></c></row>"),
+         {}},
         {"column 268435456",
          Xlsx("<row r=\"1\"><c r=\"" + ColumnLetters(268435456) + "1\"><v>1</v></c></row>"),
          {}},
-        {"row 100000000", Xlsx("<row r=\"100000000\"><c r=\"A100000000\"><v>1</v></c></row>"),
-         {}},
+        {"row 100000000", Xlsx("<row r=\"100000000\"><c r=\"A100000000\"><v>1</v></c></row>"), {}},
         {"a megabyte string in a thousand cells",
-         Xlsx("<row>" + manyRefs + "</row>", "<sst><si><t>" + std::string(1 << 20, 'x') +
-                                                 "</t></si></sst>",
-              true),
+         Xlsx("<row>" + manyRefs + "</row>",
+              "<sst><si><t>" + std::string(1 << 20, 'x') + "</t></si></sst>", true),
          {}},
         {"a huge attribute on sheetData",
          BuildZip({{"[Content_Types].xml", kContentTypes},
@@ -405,8 +403,8 @@ TEST(XlsxWorkbookTest, WhatAFewBytesCouldExpandToIsBounded)
                         "\"><row><c><v>1</v></c></row></sheetData></worksheet>"}},
                   true),
          scaled},
-        {"tens of thousands of empty strings", Xlsx("<row><c><v>1</v></c></row>", emptyStrings, true),
-         scaled},
+        {"tens of thousands of empty strings",
+         Xlsx("<row><c><v>1</v></c></row>", emptyStrings, true), scaled},
     };
     for (const Case& c : cases) {
         Sheet sheet;
@@ -595,11 +593,11 @@ TEST(OdsWorkbookTest, RepetitionsAndTagsAreBoundedByTheirCost)
     Sheet sheet;
     GoOn progress;
     OdsWorkbook repeated({});
-    ASSERT_TRUE(repeated.openBytes(
-        Ods("<table:table table:name=\"T\"><table:table-row><table:table-cell "
-            "table:number-columns-repeated=\"18446744073709551615\" "
-            "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
-            "</table:table-row></table:table>")));
+    ASSERT_TRUE(
+        repeated.openBytes(Ods("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+                               "table:number-columns-repeated=\"18446744073709551615\" "
+                               "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
+                               "</table:table-row></table:table>")));
     ASSERT_TRUE(repeated.load());
     WorksheetImport read = repeated.readSheet(0, sheet, progress);
     EXPECT_FALSE(read.ok);
@@ -608,8 +606,8 @@ TEST(OdsWorkbookTest, RepetitionsAndTagsAreBoundedByTheirCost)
     WorkbookLimits scaled;
     scaled.maxElementBytes = 1 << 20;
     OdsWorkbook huge(scaled);
-    ASSERT_TRUE(huge.openBytes(Ods("<table:table table:name=\"T\" a=\"" +
-                                   std::string(2 << 20, 'a') + "\"/>")));
+    ASSERT_TRUE(huge.openBytes(
+        Ods("<table:table table:name=\"T\" a=\"" + std::string(2 << 20, 'a') + "\"/>")));
     EXPECT_FALSE(huge.load());
     EXPECT_EQ(huge.error(), "content.xml: a tag too large to import");
 }

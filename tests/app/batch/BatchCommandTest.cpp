@@ -449,20 +449,20 @@ TEST_F(BatchRunTest, ConcurrentRunsOfOneNameNeverMixTheirFiles)
     ::setenv("BREVOL_STANDIN", "long", 1);
     ::setenv("BREVOL_STANDIN_SECONDS", "2", 1);
     auto first = std::async(std::launch::async, [&] {
-        return Batch(Join({"run", "--csv", csv, "--title", "First", "--program-dir",
-                           m_program.dir()},
-                          SurveyOptions()),
-                     {}, "first");
+        return Batch(
+            Join({"run", "--csv", csv, "--title", "First", "--program-dir", m_program.dir()},
+                 SurveyOptions()),
+            {}, "first");
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!std::filesystem::exists(m_program.file("survey.out")) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const BatchRun second = Batch(Join({"run", "--csv", otherCsv, "--title", "Second",
-                                        "--program-dir", m_program.dir()},
-                                       SurveyOptions()),
-                                  {}, "second");
+    const BatchRun second = Batch(
+        Join({"run", "--csv", otherCsv, "--title", "Second", "--program-dir", m_program.dir()},
+             SurveyOptions()),
+        {}, "second");
     const BatchRun firstRun = first.get();
     ::unsetenv("BREVOL_STANDIN");
     ::unsetenv("BREVOL_STANDIN_SECONDS");
@@ -478,9 +478,9 @@ TEST_F(BatchRunTest, ConcurrentRunsOfOneNameNeverMixTheirFiles)
     EXPECT_EQ(m_program.entries(), std::vector<std::string>{"BREVOL"});
 
     // The name is free again once the first run has ended.
-    const BatchRun again = Batch(Join({"run", "--csv", otherCsv, "--title", "Second",
-                                       "--program-dir", m_program.dir()},
-                                      SurveyOptions()));
+    const BatchRun again = Batch(
+        Join({"run", "--csv", otherCsv, "--title", "Second", "--program-dir", m_program.dir()},
+             SurveyOptions()));
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_NE(ReadBytes(otherWork.file("survey.out")).find("Title:      Second"),
               std::string::npos);
