@@ -17,7 +17,7 @@ struct WorkbookLimits
     std::uint64_t maxCells = kMaxImportCells;              // the sheet's rows × columns
     std::uint64_t maxPartBytes = std::uint64_t(4) << 30;   // unpacked bytes of one XML part
     std::size_t maxSmallPartBytes = std::size_t(64) << 20; // parts read whole (relations, lists)
-    std::size_t maxElementBytes = std::size_t(64) << 20;   // one row, string or start tag
+    std::size_t maxElementBytes = std::size_t(16) << 20;   // one row, string or start tag
     std::size_t maxDepth = 256;                            // nesting of XML elements
     std::uint64_t maxStringBytes = std::uint64_t(2) << 30; // all shared strings together
     std::size_t maxWorksheets = 65536;
