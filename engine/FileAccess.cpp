@@ -231,6 +231,11 @@ bool DiskFiles::Read(const std::string& path, std::string& bytes, std::string& r
 bool DiskFiles::Replace(const std::string& path, const std::string& bytes, std::string& reason)
 {
     const std::string target = ReplacedFile(path);
+    // Renaming over a device or a pipe would put a plain file in its place.
+    if (std::error_code error; fs::exists(target, error) && !fs::is_regular_file(target, error)) {
+        reason = "it is not a regular file";
+        return false;
+    }
     std::string temporary;
     std::FILE* file = CreateTemporary(target, temporary, reason);
     if (file == nullptr) {

@@ -24,7 +24,8 @@ public:
 };
 
 // The real files: Replace writes a temporary file beside the target and
-// renames it over the target.
+// renames it over the target; a target that is not a regular file (a device,
+// a pipe, a link to one) is refused and left as it is.
 class DiskFiles final : public FileAccess
 {
 public:

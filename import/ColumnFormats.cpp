@@ -1,6 +1,7 @@
 #include "import/ColumnFormats.h"
 
 #include "import/Blanks.h"
+#include "project/EngineLimits.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 
@@ -102,6 +103,9 @@ std::string InferFormatCode(const Sheet& sheet, int column)
     }
     if (width != 0 && allNumeric && decimals != 0) {
         const int integerPart = std::max(Length(std::floor(largest)), Length(std::floor(smallest)));
+        // More decimals than fit the engine's widest field would make it
+        // refuse the whole input; digits beyond a double's are noise anyway.
+        decimals = std::max(1, std::min(decimals, kEngineMaxWidth - integerPart - 1));
         return "F" + std::to_string(integerPart + decimals + 1) + "." + std::to_string(decimals);
     }
     if (width != 0 && allNumeric) {

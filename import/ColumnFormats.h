@@ -12,6 +12,8 @@ namespace brevol {
 // values) and smallest = min(999999, values):
 //  - decimals ≠ 0: "F" w "." decimals, w = the longer of the integer parts
 //    (floor, in plain decimal with sign) of largest and smallest + decimals + 1;
+//    decimals are cut (to no fewer than 1) so that w stays within the
+//    engine's widest field (kEngineMaxWidth);
 //  - decimals = 0: "I" + the longer of largest and smallest in shortest form;
 // otherwise (some text, or no value at all) "A" + width.
 std::string InferFormatCode(const Sheet& sheet, int column);

@@ -38,6 +38,10 @@ ImportStep ChooseWorksheet(ImportChoice& choice, ImportUi& ui, WorkbookReader& r
 {
     const WorkbookListing listing =
         reader.list(choice.plan.file, programDirectory + kImportLogName, true);
+    if (listing.damaged) {
+        ui.showMessage(listing.message, "", PromptIcon::Exclamation);
+        return ImportStep::CloseWindow;
+    }
     if (!listing.ok || listing.names.empty()) {
         ui.showMessage(FileInUseMessage(choice.plan.file), kFileInUseTitle,
                        PromptIcon::Exclamation);

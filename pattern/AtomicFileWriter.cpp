@@ -161,6 +161,12 @@ void AtomicFileWriter::Write(const fs::path& target, std::string_view bytes) con
         return std::error_code(value, std::generic_category());
     };
     const std::string beside = "a temporary file beside " + replaced.string();
+    // Renaming over a device or a pipe would put a plain file in its place.
+    if (std::error_code status;
+        fs::exists(replaced, status) && !fs::is_regular_file(replaced, status)) {
+        throw std::runtime_error("cannot replace " + replaced.string() +
+                                 ": it is not a regular file");
+    }
 
     std::FILE* file = nullptr;
     int error = InjectedError(Step::Create);

@@ -14,6 +14,8 @@ namespace pattern {
 // written through; temporary files left by a writer that was killed are
 // removed once it is gone. A target that is a symbolic link stays one (the
 // file it leads to is replaced), and a replaced file keeps its permissions.
+// A target that exists and is not a regular file (a device, a pipe, a link to
+// one) is refused and left as it is.
 class AtomicFileWriter
 {
 public:

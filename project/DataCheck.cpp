@@ -2,6 +2,7 @@
 
 #include "project/CellMemo.h"
 #include "project/DataCheckRules.h"
+#include "project/EngineLimits.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 #include "project/OutputGuard.h"
@@ -47,6 +48,7 @@ constexpr CheckRule kWarningRules[] = {
     WarnWeightRange,            // frequencies or weights outside 0 to 1
     WarnWeightSum,              // weights that do not sum to 1
     WarnValuesTooWide,          // values too wide for their column's code
+    WarnBeyondEngineLimits,     // fields or items the engine refuses
 };
 
 constexpr const char* kNewline = "\r\n";
@@ -621,6 +623,45 @@ void WarnValuesTooWide(CheckState& state)
                    "after formatting: ",
                    "The following columns in use contain values which exceed their specified "
                    "width after formatting: ");
+}
+
+// The engine refuses the whole input over one field wider than it reads or
+// too many items, and says so only in its report after the run; the check
+// tells before. Only the columns in use count, as only they are written.
+void WarnBeyondEngineLimits(CheckState& state)
+{
+    const std::string cannotRun = "   The statistical module cannot analyse these data.";
+    const std::string maxWidth = std::to_string(kEngineMaxWidth);
+    ColumnList tooWide;
+    int items = 0;
+    for (int c = 1; c <= state.project.columnCount(); ++c) {
+        const std::string& role = state.roleOf(c);
+        if (role.empty()) {
+            continue;
+        }
+        items += role == "R" ? 1 : 0;
+        const auto code = state.codes.find(c);
+        if (code != state.codes.end() && ParseFormatCode(code->second).width > kEngineMaxWidth) {
+            tooWide.add(state.labelOf(c));
+        }
+    }
+    if (!tooWide.empty()) {
+        state.report.warning(
+            {(tooWide.count() == 1
+                  ? "The following column in use has a format code wider than the " + maxWidth +
+                        " characters the statistical module reads: "
+                  : "The following columns in use have format codes wider than the " + maxWidth +
+                        " characters the statistical module reads: ") +
+                 tooWide.text(),
+             cannotRun});
+    }
+    if (items > kEngineMaxItems) {
+        state.report.warning({"There are " + std::to_string(items) +
+                                  " Binary Response Variables; the statistical module analyses "
+                                  "at most " +
+                                  std::to_string(kEngineMaxItems) + ".",
+                              cannotRun});
+    }
 }
 
 // ---- The check --------------------------------------------------------------

@@ -113,6 +113,7 @@ void WarnNonNumericValues(CheckState& state);
 void WarnWeightRange(CheckState& state);
 void WarnWeightSum(CheckState& state);
 void WarnValuesTooWide(CheckState& state);
+void WarnBeyondEngineLimits(CheckState& state);
 
 // Runs every rule in report order, with the error and warning totals, on a
 // project that already has its file name.

@@ -25,6 +25,7 @@ std::string OutputOverSource(const Project& project, const std::string& programD
     if (step == OutputStep::Run) {
         const RunPaths paths = PlanRunPaths(projectPath, programDirectory);
         outputs.push_back(paths.resultBase + kEngineInputExtension);
+        outputs.push_back(paths.engineBase + kRunLockExtension);
         for (const char* extension : kResultExtensions) {
             outputs.push_back(paths.engineBase + extension);
             outputs.push_back(paths.resultBase + extension);

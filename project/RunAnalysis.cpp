@@ -2,9 +2,11 @@
 
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
+#include "project/EngineLimits.h"
 #include "project/OutputGuard.h"
 #include "project/ProjectOperations.h"
 #include "support/BusyPointer.h"
+#include "support/FileLock.h"
 #include "support/FileUtils.h"
 
 #include <algorithm>
@@ -39,6 +41,15 @@ bool IsFile(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string Listed(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& path : paths) {
+        text += (text.empty() ? "" : ", ") + path;
+    }
+    return text.empty() ? "none" : text;
 }
 
 RunOutcome Failed(RunOutcome outcome, RunEnd end, const std::string& message, UserInterface& ui)
@@ -106,6 +117,19 @@ std::string CheckErrorsMessage(const std::string& reportPath)
            ".";
 }
 
+std::string BusyRunMessage(const RunPaths& paths)
+{
+    return "Another analysis of " + FileNamePart(paths.engineBase) +
+           " is running in the program directory. Please run this one when it has ended.";
+}
+
+std::string RefusedInputMessage(const RunOutcome& outcome)
+{
+    return "The statistical module could not analyse the data" +
+           (outcome.outputPath.empty() ? std::string(".")
+                                       : "; " + outcome.outputPath + " says why.");
+}
+
 RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
                        EngineLauncher& launcher, RunUi& runUi, UserInterface& ui,
                        FileFaults& faults)
@@ -122,6 +146,17 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         !output.empty()) {
         return Failed(std::move(outcome), RunEnd::CheckNotWritten,
                       OutputOverSourceMessage(output, project.fileName), ui);
+    }
+
+    // Two runs of projects of one name (from two folders, two windows, two
+    // batch runs) would share the engine's files in the program directory
+    // and gather each other's results; the second is refused while the
+    // first runs. A lock that cannot be made at all (a read-only program
+    // directory) leaves the run to fail where it writes.
+    const FileLock lock(outcome.paths.engineBase + kRunLockExtension);
+    if (lock.state() == FileLock::State::Busy) {
+        const std::string message = BusyRunMessage(outcome.paths);
+        return Failed(std::move(outcome), RunEnd::Busy, message, ui);
     }
 
     // Old results: a viewer may show either copy, the one beside the project
@@ -197,6 +232,8 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         runUi.closeViewers(check.reportPath);
         runUi.openInViewer(check.reportPath);
     }
+    std::vector<std::string> beside;
+    std::vector<std::string> left; // copies that failed
     for (const char* extension : kResultExtensions) {
         const std::string where =
             (gathered(extension) ? paths.resultBase : paths.engineBase) + extension;
@@ -209,10 +246,30 @@ RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
         }
         if (IsFile(where)) {
             outcome.resultFiles.push_back(where);
+            (gathered(extension) ? beside : left).push_back(where);
         }
     }
     if (paths.basesDiffer && gathered(kEngineInputExtension)) {
         DeleteFileIfExists(paths.engineBase + kEngineInputExtension, ui, faults);
+    }
+
+    if (paths.basesDiffer) {
+        if (!gathered(kEngineInputExtension) && IsFile(paths.engineBase + kEngineInputExtension)) {
+            left.push_back(paths.engineBase + kEngineInputExtension);
+        }
+        if (!left.empty()) {
+            const std::string message =
+                "Some files of the run could not be copied beside the project and remain in "
+                "the program directory: " +
+                Listed(left) + ". Beside the project: " + Listed(beside) + ".";
+            ui.ask(message, "", PromptIcon::Exclamation, PromptButtons::Ok);
+            outcome.ok = false;
+            outcome.message = message;
+        }
+    }
+    if (!outcome.stopped && outcome.exitCode == kEngineRefusedInput) {
+        outcome.refused = true;
+        ui.ask(RefusedInputMessage(outcome), "", PromptIcon::Exclamation, PromptButtons::Ok);
     }
     return outcome;
 }

@@ -20,6 +20,7 @@ enum class RunEnd
     CheckNotWritten, // the data check report could not be written
     CheckErrors,     // the check found errors; its report was opened
     InputNotWritten, // the engine input could not be written
+    Busy,            // another run of a project of this name uses the program directory
     EngineMissing,   // the program directory holds no engine
     EngineRan        // the engine was started (or could not be) and its files gathered
 };
@@ -33,6 +34,7 @@ struct RunOutcome : Result
     std::string reportPath; // the data check's report
     int exitCode = 0;       // the engine's
     bool stopped = false;   // the user stopped the engine
+    bool refused = false;   // the engine refused its input (kEngineRefusedInput)
     // The engine's result files where the run left them, in the order
     // ".out" … ".fsc": beside the project, or in the program directory when
     // one could not be copied there.
@@ -52,7 +54,10 @@ struct RunOutcome : Result
 //  1. A project never saved is named Untitled.bdc in the program directory;
 //     the paths of the run follow from its name (PlanRunPaths). A project in
 //     a folder that is the program directory under another path counts as
-//     lying in the program directory.
+//     lying in the program directory. While another run of a project of the
+//     same name (from any folder) uses the program directory, the run is
+//     refused with a message (RunEnd::Busy): the engine's files are named
+//     after the project and would mix.
 //  2. The project's old result files are deleted, in the program directory
 //     and beside the project, and the viewers showing them closed.
 //  3. The data check; with errors its report opens (in place of a viewer of
@@ -65,14 +70,22 @@ struct RunOutcome : Result
 //  8. The wait window closes.
 //  9. When the project lies elsewhere, the input and the result files are
 //     copied beside it and removed from the program directory (a file whose
-//     copy failed stays there); the ".out" opens in a viewer, after the
-//     check's report when that holds warnings, so both are in sight.
+//     copy failed stays there, and a message lists which files are where);
+//     the ".out" opens in a viewer, after the check's report when that holds
+//     warnings, so both are in sight.
+// 10. When the engine exited with its refusal status, a message says so.
 // Files that cannot be deleted or copied are passed over after the
 // questions the file helpers ask. A report or an input that cannot be
 // written ends the run with a message. The project itself is not saved.
 RunOutcome RunAnalysis(Project& project, const std::string& programDirectory,
                        EngineLauncher& launcher, RunUi& runUi, UserInterface& ui,
                        FileFaults& faults = NoFileFaults());
+
+// The message that refuses a run while another of the same name runs.
+std::string BusyRunMessage(const RunPaths& paths);
+
+// The message after the engine refused its input.
+std::string RefusedInputMessage(const RunOutcome& outcome);
 
 // The message that names the missing engine.
 std::string MissingEngineMessage(const RunPaths& paths);

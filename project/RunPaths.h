@@ -16,6 +16,9 @@ inline constexpr const char* kEngineFileName = "BREVOL";
 // The engine's input, written before it starts.
 inline constexpr const char* kEngineInputExtension = ".brv";
 
+// Held beside the engine's files while a run uses them.
+inline constexpr const char* kRunLockExtension = ".lock";
+
 // The engine's result files in the order a run handles them; ".out" is the
 // main output, the one a run opens.
 inline constexpr std::array<const char*, 6> kResultExtensions = {".out", ".prm", ".sum",

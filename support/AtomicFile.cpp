@@ -181,6 +181,11 @@ Result WriteFileAtomically(const std::string& path, std::string_view bytes, File
 Result WriteFileAtomically(const std::string& path, const ContentWriter& write, FileFaults& faults)
 {
     const std::string target = ReplacementTarget(path);
+    // Renaming over a device, a pipe or a folder would put a plain file in
+    // its place (as root, even over /dev/null); only files are replaced.
+    if (std::error_code ec; fs::exists(target, ec) && !fs::is_regular_file(target, ec)) {
+        return Result::Failure("Cannot replace " + target + ": it is not a regular file");
+    }
     TemporaryFile temporary;
     if (const int createFault = faults.take(FileStep::Create)) {
         return Fail("Cannot create a temporary file beside " + target, createFault);

@@ -15,9 +15,11 @@ namespace brevol {
 // file in the same folder, are flushed to disk, then renamed over the target.
 // A target that is a symbolic link stays one: the file it leads to is
 // replaced, through a temporary file in that file's folder. A replaced file
-// keeps its permission bits. On failure the target is untouched, the
-// temporary file is removed, and the message says what went wrong. `faults`
-// fails the Create, Write, Flush or Rename step for tests.
+// keeps its permission bits. A target that exists and is not a regular file
+// (a device, a pipe, a folder, or a link to one) is refused untouched. On
+// failure the target is untouched, the temporary file is removed, and the
+// message says what went wrong. `faults` fails the Create, Write, Flush or
+// Rename step for tests.
 Result WriteFileAtomically(const std::string& path, std::string_view bytes,
                            FileFaults& faults = NoFileFaults());
 

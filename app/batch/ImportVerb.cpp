@@ -14,6 +14,7 @@
 #include "project/ProjectOperations.h"
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -109,6 +110,13 @@ ImportArgumentsParse ParseImportArguments(const std::vector<std::string>& args)
             std::vector<int> widths;
             for (const std::string& element : SplitBatchList(value)) {
                 const auto width = Count(element, 1);
+                const bool digits = !element.empty() &&
+                                    element.find_first_not_of("0123456789") == std::string::npos &&
+                                    element.find_first_not_of('0') != std::string::npos;
+                if (!width && digits) {
+                    return Mistake("--fixed width " + element + " is too large (widths go up to " +
+                                   std::to_string(std::numeric_limits<short>::max()) + ")");
+                }
                 if (!width) {
                     return Mistake("--fixed takes widths of 1 or more, comma-separated ('" + value +
                                    "')");
@@ -205,7 +213,7 @@ int RunImportVerb(const std::vector<std::string>& args, std::ostream& out, std::
         }
         const WorkbookListing listing = reader.list(path, "", true);
         if (!listing.ok) {
-            Fail(err, FileInUseMessage(path));
+            Fail(err, listing.damaged ? listing.message : FileInUseMessage(path));
             return kBatchFailure;
         }
         const int sheet = arguments.sheet.value_or(1);

@@ -80,7 +80,9 @@ int RunVerb(Project& project, const std::string& programDirectory, std::ostream&
     ConsoleRun console(err);
     ProcessEngineLauncher launcher;
     const RunOutcome outcome = RunAnalysis(project, programDirectory, launcher, console, console);
-    if (!outcome.ok) {
+    // The message already went to `err`; a run whose results are split
+    // between the two folders still names every file where it is.
+    if (!outcome.ok && outcome.end != RunEnd::EngineRan) {
         return kBatchFailure;
     }
     switch (outcome.end) {
@@ -95,6 +97,9 @@ int RunVerb(Project& project, const std::string& programDirectory, std::ostream&
     for (const std::string& path : outcome.resultFiles) {
         out << path << "\n";
     }
+    if (!outcome.ok) {
+        return kBatchFailure;
+    }
     if (outcome.stopped) {
         err << "brevol-batch: the analysis was stopped\n";
         return 128 + SIGINT;
@@ -102,6 +107,9 @@ int RunVerb(Project& project, const std::string& programDirectory, std::ostream&
     if (outcome.outputPath.empty()) {
         err << "brevol-batch: the statistical module wrote no output (exit status "
             << outcome.exitCode << ")\n";
+        return kBatchNoOutput;
+    }
+    if (outcome.refused) {
         return kBatchNoOutput;
     }
     return kBatchPassed;

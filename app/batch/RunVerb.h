@@ -7,7 +7,8 @@
 
 namespace brevol {
 
-// Exit code of brevol-batch run when the engine is missing or wrote no ".out".
+// Exit code of brevol-batch run when the engine is missing, wrote no ".out"
+// or refused its input.
 inline constexpr int kBatchNoOutput = 3;
 
 // brevol-batch run: the analysis run as the Run command does it, without
@@ -18,8 +19,9 @@ inline constexpr int kBatchNoOutput = 3;
 // and the files it left are gathered (further interrupts do not cut that
 // short). Returns the exit code: 0 when a ".out"
 // was produced, 1 on check errors (the report's path printed), 3 when the
-// engine is missing or produced no ".out", 2 when a file could not be
-// written, 130 when interrupted.
+// engine is missing, produced no ".out" or refused its input, 2 when a file
+// could not be written or gathered beside the project, or another run of a
+// project of the same name uses the program directory, 130 when interrupted.
 int RunVerb(Project& project, const std::string& programDirectory, std::ostream& out,
             std::ostream& err);
 

@@ -173,6 +173,25 @@ bool OdsWorkbook::isSpreadsheet() const
     return type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) == 0;
 }
 
+std::string OdsWorkbook::notSpreadsheetReason() const
+{
+    if (!m_zip.has(kContentPart)) {
+        return std::string("it has no ") + kContentPart;
+    }
+    std::string type;
+    if (!m_zip.has("mimetype")) {
+        return "it has no mimetype";
+    }
+    if (!m_zip.read("mimetype", 256, type)) {
+        return "its mimetype cannot be read";
+    }
+    std::string shown;
+    for (const char c : type.substr(0, 80)) {
+        shown += (c >= ' ' && c <= '~') ? c : '?';
+    }
+    return "its mimetype is \"" + shown + "\", not that of a spreadsheet";
+}
+
 bool OdsWorkbook::load()
 {
     m_names.clear();
@@ -190,7 +209,7 @@ bool OdsWorkbook::load()
             return true;
         }
         if (event == XmlElementStream::Event::Failed) {
-            m_error = stream.error();
+            m_error = std::string(kContentPart) + ": " + stream.error();
             return false;
         }
         if (event != XmlElementStream::Event::Start || !IsTable(stream)) {
@@ -226,7 +245,8 @@ WorksheetImport OdsWorkbook::readSheet(std::size_t index, Sheet& sheet, ImportPr
         return fail(m_zip.error());
     }
     XmlElementStream stream(*source, m_limits.maxDepth, m_limits.maxElementBytes);
-    SheetFiller filler(sheet, m_limits.maxCells, progress);
+    SheetFiller filler(sheet, m_limits.maxCells,
+                       m_limits.expansionBudget(m_zip.packedSize(kContentPart)), progress);
     std::size_t tables = 0;
     std::size_t tableDepth = 0; // inside the wanted table while not 0
     std::uint64_t row = 1;

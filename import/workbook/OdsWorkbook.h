@@ -26,6 +26,8 @@ public:
 
     // Whether the archive says it is a spreadsheet document.
     bool isSpreadsheet() const;
+    // Why it is not: the part that is missing, or the mimetype it has.
+    std::string notSpreadsheetReason() const;
 
     // Lists the tables; false when the content part cannot be read.
     bool load();

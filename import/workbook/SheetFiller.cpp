@@ -9,10 +9,21 @@ namespace {
 
 constexpr std::uint32_t kReportEveryCells = 64 * 1024;
 
+// Texts up to this length fill the column's blocks of texts nearly whole.
+constexpr std::size_t kShortText = 256;
+// A block of a column's texts.
+constexpr std::uint64_t kTextBlock = 64 * 1024;
+
 } // namespace
 
-SheetFiller::SheetFiller(Sheet& sheet, std::uint64_t maxCells, ImportProgress& progress)
-    : m_sheet(sheet), m_maxCells(maxCells), m_progress(progress)
+std::uint64_t SheetFiller::TextBytes(std::size_t length)
+{
+    return length <= kShortText ? length + 16 : 2 * std::uint64_t(length) + 64;
+}
+
+SheetFiller::SheetFiller(Sheet& sheet, std::uint64_t maxCells, std::uint64_t maxBytes,
+                         ImportProgress& progress)
+    : m_sheet(sheet), m_maxCells(maxCells), m_maxBytes(maxBytes), m_progress(progress)
 {}
 
 void SheetFiller::setPosition(std::uint64_t done, std::uint64_t total)
@@ -42,6 +53,31 @@ bool SheetFiller::put(std::uint64_t row, std::uint64_t column, std::string_view 
         rows > m_maxCells / columns) {
         m_error = "the worksheet is too large to import";
         return false;
+    }
+    // Both counts are below 2^31 here, so none of the sums can overflow.
+    std::uint64_t bytes = m_bytes + TextBytes(text.size());
+    if (columns > m_columnRows.size()) {
+        bytes += (columns - m_columnRows.size()) * kColumnBytes;
+    }
+    const std::uint64_t stored = column <= m_columnRows.size() ? m_columnRows[column - 1] : 0;
+    if (row > stored) {
+        bytes += (row - stored) * kRowBytes;
+    }
+    const std::uint64_t textBefore = column <= m_columnText.size() ? m_columnText[column - 1] : 0;
+    const std::uint64_t textAfter = textBefore + text.size();
+    bytes += std::min(textAfter, kTextBlock) - std::min(textBefore, kTextBlock);
+    if (bytes > m_maxBytes) {
+        m_error = "the worksheet is too large to import";
+        return false;
+    }
+    m_bytes = bytes;
+    if (columns > m_columnRows.size()) {
+        m_columnRows.resize(static_cast<std::size_t>(columns), 0);
+        m_columnText.resize(static_cast<std::size_t>(columns), 0);
+    }
+    m_columnText[column - 1] = textAfter;
+    if (row > stored) {
+        m_columnRows[column - 1] = static_cast<std::uint32_t>(row);
     }
     if (columns > static_cast<std::uint64_t>(m_sheet.columnCount())) {
         m_sheet.setColumnCount(static_cast<int>(columns));

@@ -22,6 +22,8 @@ const char* KindName(WorkbookFiles::Kind kind)
         return "Office Open XML workbook";
     case WorkbookFiles::Kind::Ods:
         return "OpenDocument spreadsheet";
+    case WorkbookFiles::Kind::Damaged:
+        return "damaged workbook";
     case WorkbookFiles::Kind::None:
         break;
     }
@@ -42,34 +44,47 @@ void WriteLog(const std::string& logPath, bool replace, const std::string& text)
 
 WorkbookFiles::WorkbookFiles(const WorkbookLimits& limits) : m_limits(limits) {}
 
-WorkbookFiles::Kind WorkbookFiles::Recognise(const std::string& path)
+WorkbookFiles::Kind WorkbookFiles::Recognise(const std::string& path, std::string* damage)
 {
+    const auto damaged = [damage](std::string problem) {
+        if (damage != nullptr) {
+            *damage = std::move(problem);
+        }
+        return Kind::Damaged;
+    };
     InputFile file;
     if (!file.open(path).ok) {
         return Kind::None;
     }
     char head[8] = {};
-    if (file.readAt(0, head, sizeof head) != sizeof head) {
-        return Kind::None;
-    }
-    if (std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
+    const std::size_t got = file.readAt(0, head, sizeof head);
+    if (got == sizeof head && std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
         return Kind::Xls;
     }
-    if (std::memcmp(head, "PK\x03\x04", 4) != 0) {
+    // A local entry, the end of an empty archive, or a spanned archive's mark.
+    if (got < 4 ||
+        (std::memcmp(head, "PK\x03\x04", 4) != 0 && std::memcmp(head, "PK\x05\x06", 4) != 0 &&
+         std::memcmp(head, "PK\x07\x08", 4) != 0)) {
         return Kind::None;
     }
     file.close();
     ZipArchive zip;
     if (!zip.open(path)) {
-        return Kind::None;
+        return damaged("the archive cannot be read (" + zip.error() + ")");
     }
-    if (zip.has("mimetype") && zip.has("content.xml")) {
+    if (zip.has("content.xml") || zip.has("mimetype")) {
         return Kind::Ods;
     }
-    if (zip.has("[Content_Types].xml")) {
+    if (zip.has("[Content_Types].xml") || zip.has("xl/workbook.xml")) {
         return Kind::Xlsx;
     }
-    return Kind::None;
+    return damaged("it holds neither the parts of an Office Open XML workbook nor those of an "
+                   "OpenDocument spreadsheet");
+}
+
+std::string WorkbookFiles::DamagedMessage(const std::string& path, const std::string& problem)
+{
+    return "The workbook " + path + " is damaged: " + problem + ".";
 }
 
 bool WorkbookFiles::test(const std::string& path)
@@ -79,14 +94,10 @@ bool WorkbookFiles::test(const std::string& path)
         XlsWorkbook workbook(m_limits);
         return workbook.open(path);
     }
-    case Kind::Xlsx: {
-        XlsxWorkbook workbook(m_limits);
-        return workbook.open(path) && workbook.load();
-    }
-    case Kind::Ods: {
-        OdsWorkbook workbook(m_limits);
-        return workbook.open(path) && workbook.isSpreadsheet();
-    }
+    case Kind::Xlsx:
+    case Kind::Ods:
+    case Kind::Damaged:
+        return true;
     case Kind::None:
         break;
     }
@@ -97,8 +108,8 @@ WorkbookListing WorkbookFiles::list(const std::string& path, const std::string& 
                                     bool replace)
 {
     WorkbookListing listing;
-    const Kind kind = Recognise(path);
     std::string error;
+    const Kind kind = Recognise(path, &error);
     bool listed = false;
     switch (kind) {
     case Kind::Xls: {
@@ -117,14 +128,25 @@ WorkbookListing WorkbookFiles::list(const std::string& path, const std::string& 
     }
     case Kind::Ods: {
         OdsWorkbook workbook(m_limits);
-        listed = workbook.open(path) && workbook.isSpreadsheet() && workbook.load();
+        const bool opened = workbook.open(path);
+        const bool spreadsheet = opened && workbook.isSpreadsheet();
+        listed = spreadsheet && workbook.load();
         listing.names = workbook.sheetNames();
-        error = workbook.error().empty() && !listed ? "not a spreadsheet" : workbook.error();
+        error = workbook.error();
+        if (opened && error.empty() && !spreadsheet) {
+            error = workbook.notSpreadsheetReason();
+        }
         break;
     }
+    case Kind::Damaged:
+        break;
     case Kind::None:
         error = "not a workbook";
         break;
+    }
+    if (listed && listing.names.empty() && kind != Kind::Xls) {
+        listed = false;
+        error = "it holds no worksheet";
     }
 
     std::string log = "Workbook: " + path + "\r\nKind: " + KindName(kind) + "\r\n";
@@ -137,7 +159,8 @@ WorkbookListing WorkbookFiles::list(const std::string& path, const std::string& 
         }
     } else {
         listing.ok = false;
-        listing.message = error;
+        listing.damaged = kind == Kind::Xlsx || kind == Kind::Ods || kind == Kind::Damaged;
+        listing.message = listing.damaged ? DamagedMessage(path, error) : error;
         listing.names.clear();
         log += "Cannot list the worksheets: " + error + "\r\n";
     }
@@ -181,6 +204,7 @@ WorksheetImport WorkbookFiles::importSheet(int handle, int sheetIndex, Sheet& sh
         }
         return workbook.readSheet(index, sheet, progress);
     }
+    case Kind::Damaged:
     case Kind::None:
         break;
     }

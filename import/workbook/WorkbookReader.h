@@ -15,6 +15,10 @@ struct WorkbookListing : Result
 {
     std::vector<std::string> names; // index 0 first; blank names kept
     int handle = 0;
+    // The file is a workbook, or a zip archive as workbooks are, whose
+    // contents are missing or broken; `message` is then the whole sentence
+    // for the user: "The workbook … is damaged: …".
+    bool damaged = false;
 };
 
 // The outcome of importing a worksheet.
@@ -30,7 +34,8 @@ class WorkbookReader
 public:
     virtual ~WorkbookReader() = default;
 
-    // Whether the file is a workbook this reader can load.
+    // Whether the file is a workbook this reader can load, or a damaged one
+    // that is no text either (list() then says what is wrong with it).
     virtual bool test(const std::string& path) = 0;
 
     // The worksheet names. `logPath` names the log the reader keeps of what

@@ -6,6 +6,7 @@
 #include "project/NumberText.h"
 
 #include <cmath>
+#include <filesystem>
 #include <freexl.h>
 
 namespace brevol {
@@ -209,7 +210,12 @@ WorksheetImport XlsWorkbook::readSheet(std::size_t index, Sheet& sheet, ImportPr
         return result;
     }
     sheet = Sheet();
-    SheetFiller filler(sheet, m_limits.maxCells, progress);
+    // The whole file is what the worksheet is packed in.
+    std::error_code ec;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(m_path, ec);
+    SheetFiller filler(sheet, m_limits.maxCells,
+                       m_limits.expansionBudget(ec ? 0 : static_cast<std::uint64_t>(fileBytes)),
+                       progress);
     std::uint64_t done = 0;
     std::uint64_t total = 0;
     XlsReply reply;

@@ -4,6 +4,7 @@
 #include "import/workbook/SheetFiller.h"
 #include "import/workbook/XmlNodes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -167,7 +168,7 @@ bool XlsxWorkbook::readRelationships(const std::string& part, std::vector<std::s
 bool XlsxWorkbook::load()
 {
     if (!m_zip.has("[Content_Types].xml")) {
-        m_error = "not an Office Open XML package";
+        m_error = "it has no [Content_Types].xml";
         return false;
     }
     std::string workbookPart = "xl/workbook.xml";
@@ -183,8 +184,12 @@ bool XlsxWorkbook::load()
         }
     }
     std::string text;
+    if (!m_zip.has(workbookPart)) {
+        m_error = "its workbook part " + workbookPart + " is missing";
+        return false;
+    }
     if (!m_zip.read(workbookPart, m_limits.maxSmallPartBytes, text)) {
-        m_error = "no workbook part: " + m_zip.error();
+        m_error = "its workbook part cannot be read: " + m_zip.error();
         return false;
     }
     pugi::xml_document document;
@@ -279,6 +284,12 @@ bool XlsxWorkbook::loadSharedStrings()
         m_error = m_zip.error();
         return false;
     }
+    // Each string costs its text and its place in the lists, at least 64
+    // bytes however short it is: millions of empty strings packed into a few
+    // kilobytes are refused as surely as one huge string.
+    constexpr std::uint64_t kStringBytes = 64;
+    const std::uint64_t budget = std::min<std::uint64_t>(
+        m_limits.maxStringBytes, m_limits.expansionBudget(m_zip.packedSize(m_sharedStringsPart)));
     XmlElementStream stream(*source, m_limits.maxDepth, m_limits.maxElementBytes);
     std::string element;
     for (;;) {
@@ -304,8 +315,8 @@ bool XlsxWorkbook::loadSharedStrings()
             return false;
         }
         const std::string text = RichText(document.document_element());
-        if (m_strings.size() + text.size() > m_limits.maxStringBytes) {
-            m_error = "shared strings: too much text";
+        if (m_strings.size() + text.size() + (m_stringEnds.size() + 1) * kStringBytes > budget) {
+            m_error = "the shared strings are too large to import";
             return false;
         }
         m_strings += text;
@@ -329,8 +340,12 @@ WorksheetImport XlsxWorkbook::readSheet(std::size_t index, Sheet& sheet, ImportP
     }
     sheet = Sheet();
     const std::string& part = m_sheetParts[index];
-    if (part.empty() || !m_zip.has(part)) {
-        return outcome; // a sheet entry without a worksheet part: nothing to read
+    if (part.empty()) {
+        return fail("worksheet " + std::to_string(index + 1) + " names no part of the workbook");
+    }
+    if (!m_zip.has(part)) {
+        return fail("the part " + part + " of worksheet " + std::to_string(index + 1) +
+                    " is missing");
     }
     std::uint64_t declared = 0;
     const std::unique_ptr<XmlSource> source = m_zip.stream(part, m_limits.maxPartBytes, declared);
@@ -338,7 +353,11 @@ WorksheetImport XlsxWorkbook::readSheet(std::size_t index, Sheet& sheet, ImportP
         return fail(m_zip.error());
     }
     XmlElementStream stream(*source, m_limits.maxDepth, m_limits.maxElementBytes);
-    SheetFiller filler(sheet, m_limits.maxCells, progress);
+    // The sheet's texts come from its own part and from the shared strings.
+    SheetFiller filler(
+        sheet, m_limits.maxCells,
+        m_limits.expansionBudget(m_zip.packedSize(part) + m_zip.packedSize(m_sharedStringsPart)),
+        progress);
     std::string element;
     std::string number;
     std::uint64_t row = 0;

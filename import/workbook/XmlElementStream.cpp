@@ -47,7 +47,7 @@ bool XmlElementStream::readMore()
         return false;
     }
     if (m_keepFrom != std::string::npos && m_buffer.size() - m_keepFrom > m_maxElementBytes) {
-        m_error = "an element too long to read";
+        m_error = "an element too large to import";
         return false;
     }
     const std::size_t keep = std::min(m_keepFrom, std::min(m_pos, m_tagBegin));
@@ -65,6 +65,15 @@ bool XmlElementStream::readMore()
     m_buffer.resize(old + kReadChunk);
     const long long got = m_source.read(m_buffer.data() + old, kReadChunk);
     m_buffer.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    // Workbook parts are UTF-8; a UTF-16 one would read as a stream of
+    // NULs and stray bytes, so say what it is.
+    if (old == 0 && m_consumedBefore == 0 && m_buffer.size() >= 2 &&
+        (m_buffer.compare(0, 2, "\xFF\xFE") == 0 || m_buffer.compare(0, 2, "\xFE\xFF") == 0 ||
+         m_buffer[0] == '\0' || m_buffer[1] == '\0')) {
+        m_error = "the document is in UTF-16, not UTF-8";
+        m_endOfInput = true;
+        return false;
+    }
     if (got < 0) {
         m_error = "the document cannot be read";
         m_endOfInput = true;
@@ -173,6 +182,12 @@ XmlElementStream::Token XmlElementStream::lex()
         std::size_t i = m_pos + 1;
         char quote = 0;
         for (;;) {
+            // A start tag is bounded like a captured element: an attribute
+            // of gigabytes must not be buffered whole.
+            if (i - m_pos > m_maxElementBytes) {
+                m_error = "a tag too large to import";
+                return Token::Failed;
+            }
             if (i >= m_buffer.size()) {
                 const std::size_t offset = i - m_pos;
                 if (!readMore()) {
@@ -275,7 +290,7 @@ bool XmlElementStream::capture(std::string& element)
         }
         if (m_pos - m_keepFrom > m_maxElementBytes) {
             m_keepFrom = std::string::npos;
-            fail("an element too long to read");
+            fail("an element too large to import");
             return false;
         }
         if (token == Token::End && m_stackEnds.size() == outer) {

@@ -23,8 +23,9 @@ public:
 // captured whole and handed to a parser of small documents (pugixml). Text,
 // comments, processing instructions and CDATA sections are skipped; a
 // document type declaration (which workbooks never have, and which could
-// define entities) is refused. Nesting deeper than `maxDepth`, an element
-// longer than `maxElementBytes`, mismatched or unterminated tags are faults.
+// define entities) is refused, as is a document in UTF-16. Nesting deeper
+// than `maxDepth`, an element or a single tag longer than `maxElementBytes`,
+// mismatched or unterminated tags are faults.
 class XmlElementStream
 {
 public:

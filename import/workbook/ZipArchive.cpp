@@ -1,5 +1,8 @@
 #include "import/workbook/ZipArchive.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <zip.h>
 
 namespace brevol {
@@ -54,6 +57,9 @@ bool ZipArchive::open(const std::string& path)
         zip_error_fini(&error);
         return false;
     }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    m_archiveBytes = ec ? 0 : static_cast<std::uint64_t>(size);
     return true;
 }
 
@@ -72,6 +78,7 @@ bool ZipArchive::openBytes(std::string_view bytes)
         m_error = zip_error_strerror(&error);
     }
     zip_error_fini(&error);
+    m_archiveBytes = bytes.size();
     return m_zip != nullptr;
 }
 
@@ -90,6 +97,18 @@ long long ZipArchive::locate(const std::string& name) const
 bool ZipArchive::has(const std::string& name) const
 {
     return locate(name) >= 0;
+}
+
+std::uint64_t ZipArchive::packedSize(const std::string& name) const
+{
+    const long long index = locate(name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_COMP_SIZE) == 0) {
+        return 0;
+    }
+    return std::min<std::uint64_t>(stat.comp_size, m_archiveBytes);
 }
 
 bool ZipArchive::read(const std::string& name, std::size_t maxBytes, std::string& bytes) const

@@ -28,6 +28,11 @@ public:
 
     bool has(const std::string& name) const;
 
+    // The bytes the entry takes packed in the archive, as the archive states
+    // it but never more than the archive's own size; 0 when it is missing.
+    // What an entry can honestly unpack to follows from it.
+    std::uint64_t packedSize(const std::string& name) const;
+
     // The whole entry, when it unpacks to at most `maxBytes` bytes.
     bool read(const std::string& name, std::size_t maxBytes, std::string& bytes) const;
 
@@ -43,6 +48,7 @@ private:
     long long locate(const std::string& name) const;
 
     struct zip* m_zip = nullptr;
+    std::uint64_t m_archiveBytes = 0;
     mutable std::string m_error;
 };
 

@@ -204,6 +204,25 @@ TEST(EngineRunTest, DiskFilesReadOnlyRegularFiles)
     }
 }
 
+// Replacing a pipe or a link to a device would put a plain file in its
+// place; the engine refuses and leaves the node as it was.
+TEST(EngineRunTest, DiskFilesReplaceRefusesWhatIsNotARegularFile)
+{
+    ScratchFolder folder;
+    std::filesystem::create_symlink("/dev/null", folder.file("device.out"));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.out").c_str(), 0600), 0);
+    DiskFiles files;
+    for (const char* name : {"device.out", "pipe.out"}) {
+        std::string reason;
+        EXPECT_FALSE(files.Replace(folder.file(name), "new", reason)) << name;
+        EXPECT_EQ(reason, "it is not a regular file");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.out")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("device.out")));
+    EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status("/dev/null")));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"device.out", "pipe.out"}));
+}
+
 int Shell(const std::string& command)
 {
     const int status = std::system(command.c_str());

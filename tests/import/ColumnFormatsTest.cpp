@@ -34,6 +34,10 @@ TEST(InferColumnFormatsTest, ProposesACodeFromTheValues)
         {{"1.5E+03"}, "F6.1"},   // one decimal, 1500
         {{"0.1", "12345678901234567"}, "F19.1"},
         {{"+5", "007"}, "I1"}, // lengths of the values, not the texts
+        // Decimals are cut to fit the engine's widest field of 40.
+        {{"0." + std::string(44, '1') + "5"}, "F40.38"},
+        {{"0." + std::string(37, '1') + "5"}, "F40.38"},
+        {{"0." + std::string(36, '1') + "5"}, "F39.37"},
     };
     for (const FormatCase& c : cases) {
         Project project;

@@ -2,6 +2,7 @@
 #include "import/workbook/CellText.h"
 #include "import/workbook/ExcelDates.h"
 #include "import/workbook/OdsWorkbook.h"
+#include "import/workbook/SheetFiller.h"
 #include "import/workbook/WorkbookFiles.h"
 #include "import/workbook/XlsWorkbook.h"
 #include "import/workbook/XlsxWorkbook.h"
@@ -117,12 +118,105 @@ TEST(WorkbookFilesTest, TestsByContentNotByName)
         const std::string bytes = ReadBytes(kWorkbooks + name);
         const std::string cut = folder.file(std::string("cut-") + name);
         WriteBytes(cut, bytes.substr(0, bytes.size() / 2));
-        EXPECT_FALSE(reader.test(cut)) << name;
+        // A cut zip archive is still no text: a damaged workbook.
+        const bool zip = std::string(name).find(".xls") == std::string::npos ||
+                         std::string(name).find(".xlsx") != std::string::npos;
+        EXPECT_EQ(reader.test(cut), zip) << name;
         const WorkbookListing listing = reader.list(cut, folder.file("import.log"), true);
         EXPECT_FALSE(listing.ok) << name;
+        EXPECT_EQ(listing.damaged, zip) << name;
         EXPECT_NE(ReadBytes(folder.file("import.log")).find("Cannot list the worksheets"),
                   std::string::npos);
     }
+}
+
+// A file that is, or starts as, a zip archive is a workbook or a damaged
+// one, never text; the listing names what is missing or broken.
+TEST(WorkbookFilesTest, DamagedWorkbooksSayWhatIsWrong)
+{
+    const std::string odsContent =
+        "<office:document-content xmlns:office=\"o\" xmlns:table=\"t\"><office:body>"
+        "<office:spreadsheet><table:table table:name=\"T\"/></office:spreadsheet></office:body>"
+        "</office:document-content>";
+    const std::string mimetype = "application/vnd.oasis.opendocument.spreadsheet";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : odsContent) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::string manySheets = "<workbook><sheets>";
+    for (int i = 0; i < 70000; ++i) {
+        manySheets += "<sheet/>";
+    }
+    manySheets += "</sheets></workbook>";
+    const std::string whole = ReadBytes(kWorkbooks + "one_sheet.xlsx");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string problem; // after "is damaged: "; a prefix where it ends in "("
+    };
+    const std::vector<Case> cases = {
+        {"cut.xlsx", whole.substr(0, whole.size() - 200), "the archive cannot be read ("},
+        {"head.xlsx", "PK\x03\x04", "the archive cannot be read ("},
+        {"csv.zip", BuildZip({{"data.csv", "1,2\n"}}),
+         "it holds neither the parts of an Office Open XML workbook nor those of an "
+         "OpenDocument spreadsheet."},
+        {"types.xlsx", BuildZip({{"[Content_Types].xml", "<Types/>"}}),
+         "its workbook part xl/workbook.xml is missing."},
+        {"parts.xlsx", BuildZip({{"xl/workbook.xml", "<workbook/>"}}),
+         "it has no [Content_Types].xml."},
+        {"sheets.xlsx",
+         BuildZip({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", manySheets}}, true),
+         "too many worksheets."},
+        {"none.xlsx",
+         BuildZip({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<workbook/>"}}),
+         "it holds no worksheet."},
+        {"nomime.ods", BuildZip({{"content.xml", odsContent}}), "it has no mimetype."},
+        {"wrongmime.ods", BuildZip({{"mimetype", "text/plain"}, {"content.xml", odsContent}}),
+         "its mimetype is \"text/plain\", not that of a spreadsheet."},
+        {"nocontent.ods", BuildZip({{"mimetype", mimetype}}), "it has no content.xml."},
+        {"doctype.ods",
+         BuildZip({{"mimetype", mimetype},
+                   {"content.xml", "<!DOCTYPE d [<!ENTITY a \"a\">]>" + odsContent}}),
+         "content.xml: a document type declaration."},
+        {"utf16.ods", BuildZip({{"mimetype", mimetype}, {"content.xml", utf16}}),
+         "content.xml: the document is in UTF-16, not UTF-8."},
+        {"cut.ods",
+         BuildZip({{"mimetype", mimetype},
+                   {"content.xml", odsContent.substr(0, odsContent.size() - 40)}}),
+         "content.xml: the document ends inside an element."},
+    };
+    ScratchFolder folder;
+    WorkbookFiles reader;
+    for (const Case& c : cases) {
+        const std::string path = folder.file(c.name);
+        WriteBytes(path, c.bytes);
+        EXPECT_TRUE(reader.test(path)) << c.name;
+        const WorkbookListing listing = reader.list(path, "", true);
+        EXPECT_FALSE(listing.ok) << c.name;
+        EXPECT_TRUE(listing.damaged) << c.name;
+        const std::string expected = "The workbook " + path + " is damaged: " + c.problem;
+        EXPECT_EQ(listing.message.substr(0, expected.size()), expected) << c.name;
+    }
+}
+
+// A worksheet whose part is missing is an error, not an empty sheet.
+TEST(WorkbookFilesTest, AWorksheetWithoutItsPartIsAnError)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("lost.xlsx");
+    WriteBytes(path, BuildZip({{"[Content_Types].xml", "<Types/>"},
+                               {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet "
+                                                   "name=\"S\" r:id=\"a\"/></sheets></workbook>"},
+                               {"xl/_rels/workbook.xml.rels",
+                                "<Relationships><Relationship Id=\"a\" "
+                                "Type=\"http://x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                                "</Relationships>"}}));
+    const Read read = ReadWorkbook(path);
+    ASSERT_TRUE(read.listed);
+    EXPECT_EQ(read.failures, std::vector<std::string>{
+                                 "the part xl/worksheets/sheet1.xml of worksheet 1 is missing"});
 }
 
 TEST(CellTextTest, NumbersInTheirShortestPlainForm)
@@ -250,6 +344,112 @@ TEST(XlsxWorkbookTest, HostileWorkbooksFailCleanly)
     read = ReadXlsx(Xlsx("<row><c><v>1</v></c></row>" + std::string(2 << 20, ' '), "<sst/>", true),
                     sheet, small);
     EXPECT_FALSE(read.ok);
+}
+
+// The letters of a column number: 1 → A, 27 → AA.
+std::string ColumnLetters(std::uint64_t column)
+{
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    }
+    return letters;
+}
+
+// Small files that would expand a thousandfold end at once with "too large
+// to import": the sheet's memory (a far column, a far row, one huge string
+// referenced everywhere) is bounded by what the archive can honestly hold,
+// and so are the shared strings' count and every tag's size. The scaled
+// limits of the last cases keep the files small; the mechanism is the same.
+TEST(XlsxWorkbookTest, WhatAFewBytesCouldExpandToIsBounded)
+{
+    std::string manyRefs;
+    for (int i = 0; i < 1000; ++i) {
+        manyRefs += "<c t=\"s\"><v>0</v></c>";
+    }
+    std::string emptyStrings = "<sst>";
+    for (int i = 0; i < 40000; ++i) {
+        emptyStrings += "<si/>";
+    }
+    emptyStrings += "</sst>";
+    WorkbookLimits scaled;
+    scaled.maxElementBytes = 1 << 20;
+    scaled.minExpandedBytes = 1 << 20;
+    struct Case
+    {
+        const char* what;
+        std::string archive;
+        WorkbookLimits limits;
+    };
+    const std::vector<Case> cases = {
+        {"column 1000000",
+         Xlsx("<row r=\"1\"><c r=\"" + ColumnLetters(1000000) + "1\"><v>1</v></c></row>"),
+         {}},
+        {"column 268435456",
+         Xlsx("<row r=\"1\"><c r=\"" + ColumnLetters(268435456) + "1\"><v>1</v></c></row>"),
+         {}},
+        {"row 100000000", Xlsx("<row r=\"100000000\"><c r=\"A100000000\"><v>1</v></c></row>"), {}},
+        {"a megabyte string in a thousand cells",
+         Xlsx("<row>" + manyRefs + "</row>",
+              "<sst><si><t>" + std::string(1 << 20, 'x') + "</t></si></sst>", true),
+         {}},
+        {"a huge attribute on sheetData",
+         BuildZip({{"[Content_Types].xml", kContentTypes},
+                   {"xl/workbook.xml", kWorkbook},
+                   {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                   {"xl/worksheets/sheet1.xml",
+                    "<worksheet><sheetData a=\"" + std::string(2 << 20, 'a') +
+                        "\"><row><c><v>1</v></c></row></sheetData></worksheet>"}},
+                  true),
+         scaled},
+        {"tens of thousands of empty strings",
+         Xlsx("<row><c><v>1</v></c></row>", emptyStrings, true), scaled},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet;
+        const WorksheetImport read = ReadXlsx(c.archive, sheet, c.limits);
+        EXPECT_FALSE(read.ok) << c.what;
+        EXPECT_NE(read.message.find("too large to import"), std::string::npos)
+            << c.what << ": " << read.message;
+    }
+}
+
+// What the filler reckons is never less than what the sheet really holds, so
+// that its bound is a bound on memory.
+TEST(SheetFillerTest, ReckonsAtLeastWhatTheSheetHolds)
+{
+    struct Case
+    {
+        const char* what;
+        int rows;
+        int columns;
+        std::size_t textBytes;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"wide", 1, 20000, 1},
+                                                     {"tall", 200000, 1, 3},
+                                                     {"long texts", 300, 3, 70000},
+                                                     {"half-block texts", 300, 2, 33000},
+                                                     {"short texts", 3000, 4, 200},
+                                                     {"a grid", 400, 300, 6}}) {
+        Sheet sheet;
+        GoOn progress;
+        SheetFiller filler(sheet, std::uint64_t(1) << 40, std::uint64_t(1) << 40, progress);
+        const std::string text(c.textBytes, 'x');
+        for (int r = 1; r <= c.rows; ++r) {
+            for (int col = 1; col <= c.columns; ++col) {
+                ASSERT_TRUE(filler.put(static_cast<std::uint64_t>(r),
+                                       static_cast<std::uint64_t>(col), text));
+            }
+        }
+        EXPECT_GE(filler.reckonedBytes(), sheet.allocatedBytes()) << c.what;
+    }
+    Sheet sheet;
+    GoOn progress;
+    SheetFiller bounded(sheet, std::uint64_t(1) << 40, 64 * 1024, progress);
+    EXPECT_TRUE(bounded.put(1, 1, "x"));
+    EXPECT_FALSE(bounded.put(1, 100, "x"));
+    EXPECT_EQ(bounded.error(), "the worksheet is too large to import");
+    EXPECT_EQ(sheet.columnCount(), 1);
 }
 
 TEST(ExcelDatesTest, NumberFormatsThatShowDatesAndTimes)
@@ -383,6 +583,32 @@ TEST(OdsWorkbookTest, ReadsValuesTextsAndRepetitions)
     ASSERT_TRUE(workbook.readSheet(1, sheet, progress).ok);
     EXPECT_EQ(sheet.rowCount(), 0);
     EXPECT_FALSE(workbook.readSheet(2, sheet, progress).ok);
+}
+
+// A text cell repeated 2^64 − 1 times across, and a table tag with an
+// attribute beyond the element bound, end with "too large to import".
+TEST(OdsWorkbookTest, RepetitionsAndTagsAreBoundedByTheirCost)
+{
+    Sheet sheet;
+    GoOn progress;
+    OdsWorkbook repeated({});
+    ASSERT_TRUE(
+        repeated.openBytes(Ods("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+                               "table:number-columns-repeated=\"18446744073709551615\" "
+                               "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
+                               "</table:table-row></table:table>")));
+    ASSERT_TRUE(repeated.load());
+    WorksheetImport read = repeated.readSheet(0, sheet, progress);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.message, "the worksheet is too large to import");
+
+    WorkbookLimits scaled;
+    scaled.maxElementBytes = 1 << 20;
+    OdsWorkbook huge(scaled);
+    ASSERT_TRUE(huge.openBytes(
+        Ods("<table:table table:name=\"T\" a=\"" + std::string(2 << 20, 'a') + "\"/>")));
+    EXPECT_FALSE(huge.load());
+    EXPECT_EQ(huge.error(), "content.xml: a tag too large to import");
 }
 
 // The work is bounded by the cell limit, not by the repetition counts: the

@@ -179,6 +179,31 @@ TEST(PatternProgramTest, AnOutputThatCannotBeReplacedIsReported)
     EXPECT_EQ(folder.entries().size(), 2u);
 }
 
+// A pipe, or a link to a device, in the output's place is refused and stays.
+TEST(PatternProgramTest, AnOutputThatIsNotARegularFileIsRefusedUntouched)
+{
+    for (const bool pipe : {true, false}) {
+        ScratchFolder folder;
+        WriteBytes(folder.file("PATTERN.IN"), ReadBytes(kData + "/forms.in"));
+        const std::string out = folder.file("PATTERN.OUT");
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/null", out);
+        }
+        const RunResult run = RunIn(folder);
+        EXPECT_EQ(run.status, 4);
+        const std::string target = pipe ? out : "/dev/null";
+        EXPECT_NE(run.err.find("pattern: cannot replace " + target + ": it is not a regular file"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(pipe, std::filesystem::is_fifo(std::filesystem::symlink_status(out)));
+        EXPECT_EQ(!pipe, std::filesystem::is_symlink(out));
+        EXPECT_EQ(folder.entries().size(), 2u);
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status("/dev/null")));
+}
+
 // A link planted where the program once put its temporary file (or at the
 // template of its random name) is never written through; a temporary file
 // left by a killed run neither blocks nor stays.

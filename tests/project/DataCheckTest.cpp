@@ -209,6 +209,16 @@ void SetColumn(Project& project, int c, TestColumn column)
     project.column(c).typeCode = column.type; // a textual code would have made it "X"
 }
 
+// Response columns after the last one, labelled R1, R2, …
+void AddResponses(Project& project, int count)
+{
+    const int first = project.columnCount() + 1;
+    for (int i = 0; i < count; ++i) {
+        SetColumn(project, first + i,
+                  {"R", "I1", "R" + std::to_string(i + 1), {"0", "1", "1", "0"}});
+    }
+}
+
 class DataCheckRuleTest : public ::testing::TestWithParam<RuleCase>
 {
 };
@@ -475,7 +485,33 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Project& p) {
                      SetColumn(p, 3, {"C", "F3.2", "Age", {"0.5", "1", "0.25", "9.99"}});
                  },
-                 CrLf({"There are no warnings."}), 0, 0, WarnValuesTooWide, false}),
+                 CrLf({"There are no warnings."}), 0, 0, WarnValuesTooWide, false},
+        RuleCase{"CodeWiderThanTheEngineReads",
+                 [](Project& p) {
+                     SetColumn(p, 3, {"C", "F47.40", "Age", {"34.5", "22", "41", "50"}});
+                     SetColumn(p, 4, {"X", "F47.40", "Unused", {"1", "2", "3", "4"}});
+                 },
+                 CrLf({"WARNINGS:",
+                       "The following column in use has a format code wider than the 40 "
+                       "characters the statistical module reads: Age.",
+                       "   The statistical module cannot analyse these data.",
+                       "There is 1 warning."}),
+                 0, 1, WarnBeyondEngineLimits},
+        RuleCase{"CodesAtTheEnginesWidestField",
+                 [](Project& p) {
+                     SetColumn(p, 3, {"C", "F40.30", "Age", {"34.5", "22", "41", "50"}});
+                 },
+                 CrLf({"There are no warnings."}), 0, 0, WarnBeyondEngineLimits, false},
+        RuleCase{"MoreItemsThanTheEngineTakes",
+                 [](Project& p) { AddResponses(p, 499); },
+                 CrLf({"There are 501 Binary Response Variables; the statistical module "
+                       "analyses at most 500.",
+                       "   The statistical module cannot analyse these data.",
+                       "There is 1 warning."}),
+                 0, 1, WarnBeyondEngineLimits},
+        RuleCase{"AsManyItemsAsTheEngineTakes",
+                 [](Project& p) { AddResponses(p, 498); },
+                 CrLf({"There are no warnings."}), 0, 0, WarnBeyondEngineLimits, false}),
     [](const ::testing::TestParamInfo<RuleCase>& rule) { return rule.param.name; });
 
 TEST(ReportPathTest, ReplacesTheExtensionOfTheFileName)

@@ -126,7 +126,7 @@ TEST_F(RunAnalysisTest, ProjectElsewhereGetsEveryFileBesideIt)
     EXPECT_EQ(outcome.end, RunEnd::EngineRan);
     EXPECT_EQ(m_launcher.commandLine, m_program.file("BREVOL") + " " + m_program.file("study"));
     EXPECT_EQ(m_launcher.inputAtStart, input);
-    EXPECT_EQ(m_launcher.programFilesAtStart, (Names{"BREVOL", "study.brv"}));
+    EXPECT_EQ(m_launcher.programFilesAtStart, (Names{"BREVOL", "study.brv", "study.lock"}));
     EXPECT_EQ(m_launcher.busyAtStart, 1);
 
     EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
@@ -428,13 +428,86 @@ TEST_F(RunAnalysisTest, FilesThatCannotBeCopiedStayWhereTheEngineLeftThem)
 
     const RunOutcome outcome = Run(project);
 
-    EXPECT_EQ(m_ui.asked.size(), 2u); // Retry or Cancel, answered Cancel
+    ASSERT_EQ(m_ui.asked.size(), 3u); // Retry or Cancel twice, answered Cancel
     EXPECT_EQ(m_program.entries(), (Names{"BREVOL", "study.brv", "study.out"}));
     EXPECT_EQ(m_data.entries(), (Names{"study.err", "study.fsc", "study.pri", "study.prm",
                                        "study.sum", "study.tab"}));
     EXPECT_EQ(outcome.outputPath, m_program.file("study.out"));
     EXPECT_EQ(m_windows.events.back(), "open " + m_program.file("study.out"));
     EXPECT_EQ(outcome.resultFiles.front(), m_program.file("study.out"));
+    // The run fails and says which file is where.
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.end, RunEnd::EngineRan);
+    EXPECT_EQ(outcome.message,
+              "Some files of the run could not be copied beside the project and remain in the "
+              "program directory: " +
+                  m_program.file("study.out") + ", " + m_program.file("study.brv") +
+                  ". Beside the project: " + m_data.file("study.prm") + ", " +
+                  m_data.file("study.sum") + ", " + m_data.file("study.pri") + ", " +
+                  m_data.file("study.tab") + ".");
+    EXPECT_EQ(m_ui.asked.back().text, outcome.message);
+    EXPECT_EQ(m_ui.asked.back().icon, PromptIcon::Exclamation);
+}
+
+// The engine's refusal status is a failure the user is told of; its ".out",
+// which says why, still opens. Other statuses are only recorded.
+TEST_F(RunAnalysisTest, AnInputTheEngineRefusesIsReported)
+{
+    Project project = StudyProject();
+    SetFileName(project, m_data.file("study.bdc"));
+    m_launcher.writes = {".out"};
+    m_launcher.exitCode = 2;
+
+    const RunOutcome outcome = Run(project);
+
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(m_windows.events.back(), "open " + m_data.file("study.out"));
+    ASSERT_EQ(m_ui.asked.size(), 1u);
+    EXPECT_EQ(m_ui.asked[0].text, "The statistical module could not analyse the data; " +
+                                      m_data.file("study.out") + " says why.");
+
+    m_ui.asked.clear();
+    m_launcher.exitCode = 3;
+    EXPECT_FALSE(Run(project).refused);
+    EXPECT_TRUE(m_ui.asked.empty());
+}
+
+// A project of the same name from another folder, run while this one's
+// engine runs, would share its files in the program directory: it is refused
+// and touches none of them; once the first run ends, the name is free again.
+TEST_F(RunAnalysisTest, ASecondRunOfTheSameNameIsRefusedWhileTheFirstRuns)
+{
+    ScratchFolder otherData;
+    Project first = StudyProject();
+    SetFileName(first, m_data.file("study.bdc"));
+    Project second = StudyProject();
+    second.settings.title = "Other";
+    SetFileName(second, otherData.file("study.bdc"));
+    test::FakeUserInterface otherUi;
+    FakeLauncher otherLauncher{otherUi};
+    test::FakeRunUi otherWindows;
+    RunOutcome refused;
+    m_launcher.whileRunning = [&] {
+        refused = RunAnalysis(second, m_program.dir(), otherLauncher, otherWindows, otherUi);
+    };
+
+    const RunOutcome outcome = Run(first);
+
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.end, RunEnd::Busy);
+    EXPECT_EQ(refused.message, "Another analysis of study is running in the program directory. "
+                               "Please run this one when it has ended.");
+    ASSERT_EQ(otherUi.asked.size(), 1u);
+    EXPECT_EQ(otherLauncher.runs, 0);
+    EXPECT_TRUE(otherData.entries().empty());
+    EXPECT_EQ(ReadBytes(m_data.file("study.brv")).find("Other"), std::string::npos);
+    EXPECT_EQ(m_program.entries(), Names{"BREVOL"});
+
+    m_launcher.whileRunning = nullptr;
+    EXPECT_TRUE(RunAnalysis(second, m_program.dir(), otherLauncher, otherWindows, otherUi).ok);
+    EXPECT_EQ(otherLauncher.runs, 1);
 }
 
 TEST_F(RunAnalysisTest, ReportOrInputThatCannotBeWrittenEndsTheRunWithAMessage)

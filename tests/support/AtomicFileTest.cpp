@@ -168,4 +168,35 @@ TEST(AtomicFileLinks, ASaveThroughALinkKeepsTheLinkAndThePermissions)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A save over a pipe or through a link to a device would replace the node
+// with a plain file (as root, even /dev/null); it is refused and the node
+// stays what it was. Nothing is written to the real /dev/null: the test
+// checks it is still a character device.
+TEST(AtomicFileLinks, ATargetThatIsNotARegularFileIsRefusedUntouched)
+{
+    brevol::test::ScratchFolder folder;
+    const std::string pipe = folder.file("pipe.bdc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = folder.file("device.bdc");
+    fs::create_symlink("/dev/null", device);
+    const std::string pipeLink = folder.file("pipe-link.bdc");
+    fs::create_symlink("pipe.bdc", pipeLink);
+
+    struct Case
+    {
+        std::string path;
+        std::string target;
+    };
+    for (const Case& c : {Case{pipe, pipe}, Case{pipeLink, pipe}, Case{device, "/dev/null"}}) {
+        const Result written = WriteFileAtomically(c.path, "new");
+        EXPECT_FALSE(written.ok) << c.path;
+        EXPECT_EQ(written.message, "Cannot replace " + c.target + ": it is not a regular file");
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"device.bdc", "pipe-link.bdc", "pipe.bdc"}));
+}
+
 } // namespace

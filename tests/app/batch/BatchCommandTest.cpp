@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -66,8 +68,9 @@ class BatchCommandTest : public ::testing::Test
 protected:
     // Runs brevol-batch with `args`, under the programs of `wrapper` (a
     // timeout, say) when given.
+    // `tag` names the captured streams, so that runs may overlap.
     BatchRun Batch(const std::vector<std::string>& args,
-                   const std::vector<std::string>& wrapper = {})
+                   const std::vector<std::string>& wrapper = {}, const std::string& tag = "")
     {
         const std::filesystem::path exe = BinFolder() / "brevol-batch";
         std::string command;
@@ -78,8 +81,8 @@ protected:
         for (const std::string& arg : args) {
             command += " " + Quoted(arg);
         }
-        const std::string out = m_logs.file("out.txt");
-        const std::string err = m_logs.file("err.txt");
+        const std::string out = m_logs.file("out" + tag + ".txt");
+        const std::string err = m_logs.file("err" + tag + ".txt");
         command += " >" + Quoted(out) + " 2>" + Quoted(err);
         const int status = std::system(command.c_str());
         BatchRun run;
@@ -466,6 +469,62 @@ TEST_F(BatchRunTest, RunWithoutEngineOrOutputExitsThree)
     const BatchRun failed = Run(csv, "fail");
     EXPECT_EQ(failed.exitCode, 0);
     EXPECT_EQ(failed.out, m_work.file("survey.out") + "\n");
+    // The engine's refusal status: its ".out" is gathered and named.
+    const BatchRun refused = Run(csv, "refuse");
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.out, m_work.file("survey.out") + "\n");
+    EXPECT_EQ(refused.err, "brevol-batch: The statistical module could not analyse the data; " +
+                               m_work.file("survey.out") + " says why.\n");
+}
+
+// Two runs of projects of one name from two folders with one program
+// directory: while the first runs, the second is refused without touching
+// the first's files, and each project gets only its own results.
+TEST_F(BatchRunTest, ConcurrentRunsOfOneNameNeverMixTheirFiles)
+{
+    InstallEngine();
+    const std::string csv = Fixture("survey.csv");
+    test::ScratchFolder otherWork;
+    const std::string otherCsv = otherWork.file("survey.csv");
+    std::filesystem::copy_file(csv, otherCsv);
+    ::setenv("BREVOL_STANDIN", "long", 1);
+    ::setenv("BREVOL_STANDIN_SECONDS", "2", 1);
+    auto first = std::async(std::launch::async, [&] {
+        return Batch(
+            Join({"run", "--csv", csv, "--title", "First", "--program-dir", m_program.dir()},
+                 SurveyOptions()),
+            {}, "first");
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(m_program.file("survey.out")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const BatchRun second = Batch(
+        Join({"run", "--csv", otherCsv, "--title", "Second", "--program-dir", m_program.dir()},
+             SurveyOptions()),
+        {}, "second");
+    const BatchRun firstRun = first.get();
+    ::unsetenv("BREVOL_STANDIN");
+    ::unsetenv("BREVOL_STANDIN_SECONDS");
+
+    EXPECT_EQ(second.exitCode, 2) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "brevol-batch: Another analysis of survey is running in the program "
+                          "directory. Please run this one when it has ended.\n");
+    EXPECT_EQ(otherWork.entries(), std::vector<std::string>{"survey.csv"});
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err;
+    EXPECT_NE(ReadBytes(m_work.file("survey.out")).find("Title:      First"), std::string::npos);
+    EXPECT_NE(ReadBytes(m_work.file("survey.brv")).find("First"), std::string::npos);
+    EXPECT_EQ(m_program.entries(), std::vector<std::string>{"BREVOL"});
+
+    // The name is free again once the first run has ended.
+    const BatchRun again = Batch(
+        Join({"run", "--csv", otherCsv, "--title", "Second", "--program-dir", m_program.dir()},
+             SurveyOptions()));
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(ReadBytes(otherWork.file("survey.out")).find("Title:      Second"),
+              std::string::npos);
 }
 
 TEST_F(BatchRunTest, RunWithCheckErrorsPrintsTheReportAndRunsNothing)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -161,6 +162,44 @@ TEST_F(ImportVerbTest, FailuresExitTwoWithAMessage)
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_EQ(run.out, "") << args.back();
     }
+
+    // A width beyond what the import takes is named as too large.
+    run = Batch({csv, "-o", m_project, "--fixed", "3,2147483647"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind("brevol-batch: --fixed width 2147483647 is too large (widths go up "
+                            "to 32767)\n",
+                            0),
+              0u)
+        << run.err;
+
+    // A cut workbook is damaged, whatever its name, and never read as text;
+    // only an Excel 97 file may be one Excel holds open.
+    const std::string ods = ReadBytes(kWorkbooks + "one_sheet.ods");
+    for (const char* name : {"cut.ods", "cut.csv"}) {
+        const std::string cut = File(name, ods.substr(0, ods.size() / 2));
+        run = Batch({cut, "-o", m_project});
+        EXPECT_EQ(run.exitCode, 2) << name;
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_EQ(run.err.rfind("brevol-batch: The workbook " + cut + " is damaged: ", 0), 0u)
+            << run.err;
+        EXPECT_EQ(run.err.find("Excel"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_project));
+
+    // A project is never written over a pipe or through a link to a device.
+    const std::string pipe = m_work.file("pipe.bdc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = m_work.file("device.bdc");
+    std::filesystem::create_symlink("/dev/null", device);
+    for (const std::string& target : {pipe, device}) {
+        run = Batch({csv, "-o", target});
+        EXPECT_EQ(run.exitCode, 2) << target;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("it is not a regular file"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_symlink(device));
+    EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status("/dev/null")));
 
     // A project written over its own source would destroy it.
     run = Batch({csv, "-o", csv});

@@ -26,6 +26,7 @@ brevol::WorkbookLimits FuzzLimits()
     limits.maxSmallPartBytes = std::size_t(4) << 20;
     limits.maxElementBytes = std::size_t(4) << 20;
     limits.maxStringBytes = std::uint64_t(16) << 20;
+    limits.minExpandedBytes = std::uint64_t(16) << 20;
     limits.maxWorksheets = 64;
     return limits;
 }

@@ -8,6 +8,8 @@
 //   out-only  BASE.out only
 //   nothing   no file at all
 //   fail      BASE.out saying the analysis failed, exit 3
+//   refuse    BASE.out saying the input cannot be analysed, exit 2 (the
+//             engine's refusal status)
 //   crash     the start of BASE.out, then a segmentation fault
 //   long      runs for BREVOL_STANDIN_SECONDS (default 5) with a helper
 //             process of its own, adding a line to BASE.out every 100 ms,
@@ -112,6 +114,10 @@ int main(int argc, char** argv)
     if (variant == "fail") {
         Write(out, summary + "The analysis failed.\r\n");
         return 3;
+    }
+    if (variant == "refuse") {
+        Write(out, summary + "The input cannot be analysed.\r\n");
+        return 2;
     }
     if (variant == "crash") {
         Write(out, summary + "Cycle 1\r\n");
