@@ -45,7 +45,7 @@ StatisticalImport ReadStatisticalFile(const std::string& path, Sheet& sheet,
 
     Sheet read;
     StatisticalImport result;
-    SheetFiller filler(read, limits.maxCells, progress);
+    SheetFiller filler(read, limits.maxCells, limits.maxSheetBytes, progress);
     std::uint64_t done = 0;
     std::uint64_t total = 0;
     std::string refused;

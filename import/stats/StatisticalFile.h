@@ -28,7 +28,9 @@ struct StatisticalLimits
 {
     std::uint64_t maxCells = kMaxImportCells;            // cases × variables
     std::uint64_t maxTextBytes = std::uint64_t(2) << 30; // all string values and names together
-    IsolationLimits reader;                              // the child process that runs ReadStat
+    std::uint64_t maxSheetBytes = std::uint64_t(2)
+                                  << 30; // the sheet's memory, as SheetFiller reckons it
+    IsolationLimits reader;              // the child process that runs ReadStat
 };
 
 // Replaces the sheet's cells by the data of a file of one of the kinds
