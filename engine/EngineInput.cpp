@@ -328,11 +328,11 @@ private:
                 }
                 if (position + width > line.size()) {
                     // A cut-off value would be read as another number.
-                    return Fail(lineIndex, where() + " ends at column " +
-                                               std::to_string(line.size()) + ", inside the value of " +
-                                               ColumnName(in, c) + " (" + span(position, width) +
-                                               "); the format line calls for " +
-                                               std::to_string(totalWidth) + " columns.");
+                    return Fail(lineIndex,
+                                where() + " ends at column " + std::to_string(line.size()) +
+                                    ", inside the value of " + ColumnName(in, c) + " (" +
+                                    span(position, width) + "); the format line calls for " +
+                                    std::to_string(totalWidth) + " columns.");
                 }
                 const std::string_view field = line.substr(position, width);
                 const FieldValue value = ReadField(field, format);

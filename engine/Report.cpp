@@ -386,7 +386,8 @@ void Rotated(Writer& out, const DataSet& data, const RotatedSolution& rotation)
     out.Line();
     out.Line("  Factor correlations");
     for (int a = 0; a < data.factors; ++a) {
-        std::string text = "  " + Pad(data.factorNames[static_cast<std::size_t>(a)].substr(0, 10), 10);
+        std::string text =
+            "  " + Pad(data.factorNames[static_cast<std::size_t>(a)].substr(0, 10), 10);
         for (int b = 0; b <= a; ++b) {
             text += Right(Fixed(rotation.correlations(a, b), 4), 11);
         }

@@ -13,8 +13,9 @@ namespace {
 // more than the fit itself.
 constexpr int kMaxDifferentiatedLoadings = 400;
 // Central differences: the truncation error (step squared) and the
-// rotation's own error (its tolerance over the step) both near 1e-8.
-constexpr double kStep = 1e-4;
+// rotation's own error (its tolerance over the step) both near 1e-5 of a
+// derivative of order 1.
+constexpr double kStep = 1e-3;
 
 Eigen::VectorXd Communalities(const Eigen::MatrixXd& loadings, const Eigen::MatrixXd& correlations)
 {
@@ -29,9 +30,8 @@ void DeltaMethod(const DataSet& data, const FitResult& fit, RotatedSolution& sol
     solution.standardErrors =
         Eigen::MatrixXd::Constant(items, factors, std::numeric_limits<double>::quiet_NaN());
     if (fit.covariance.size() == 0) {
-        solution.note = fit.covarianceNote.empty()
-                            ? "the coefficients' covariance is not available"
-                            : fit.covarianceNote;
+        solution.note = fit.covarianceNote.empty() ? "the coefficients' covariance is not available"
+                                                   : fit.covarianceNote;
         return;
     }
     const ModelShape shape(items, factors, data.covariates);

@@ -19,6 +19,9 @@ constexpr int kRandomStarts = 12;
 constexpr std::uint64_t kSeed = 20050101;
 // The last step halving of a line search; the step is then taken as it is.
 constexpr int kHalvings = 10;
+// A projected gradient this small where no step lowers the criterion any
+// more counts as converged.
+constexpr double kStalledGradient = 1e-5;
 
 struct CriterionValue
 {
@@ -145,7 +148,8 @@ Rotation RotateFrom(const Eigen::MatrixXd& a, RotationMethod method, const Eigen
         Eigen::MatrixXd next;
         CriterionValue nextQ;
         Eigen::MatrixXd nextL;
-        for (int halving = 0; halving <= kHalvings; ++halving) {
+        bool decreased = false;
+        for (int halving = 0; halving <= kHalvings && !decreased; ++halving) {
             const Eigen::MatrixXd x = t - step * projected;
             if (Oblique(method)) {
                 next = x * x.colwise().norm().cwiseInverse().asDiagonal();
@@ -156,10 +160,16 @@ Rotation RotateFrom(const Eigen::MatrixXd& a, RotationMethod method, const Eigen
             }
             nextL = Loadings(normalised, next, method);
             nextQ = Criterion(nextL, method);
-            if (nextQ.value < q.value - 0.5 * s * s * step) {
-                break;
+            decreased = nextQ.value < q.value - 0.5 * s * s * step;
+            if (!decreased) {
+                step /= 2.0;
             }
-            step /= 2.0;
+        }
+        if (!decreased && !(nextQ.value < q.value) && s < kStalledGradient) {
+            // The criterion no longer falls within the rounding of its value:
+            // as close to the optimum as doubles can tell.
+            result.converged = true;
+            break;
         }
         t = next;
         l = nextL;

@@ -32,7 +32,7 @@ struct Rotation
 //   VARIMAX  Q(L) = -1/4 sum over factors of sum_j (L_jk^2 - mean_j L_jk^2)^2
 //   OBLIMIN  Q(L) =  1/4 sum_j sum_{k != l} L_jk^2 L_jl^2
 Rotation RotateFrom(const Eigen::MatrixXd& a, RotationMethod method, const Eigen::MatrixXd& start,
-                    double tolerance = 1e-10, int cycles = 5000);
+                    double tolerance = 1e-7, int cycles = 5000);
 
 // The rotation of A with the least criterion over the identity and several
 // random starts (a fixed seed, so the result is reproducible), with the

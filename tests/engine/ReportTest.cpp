@@ -165,8 +165,7 @@ TEST(ReportTest, ShowsMarginFitAndRotatedLoadings)
     oblimin.method = RotationMethod::Oblimin;
     oblimin.correlations(0, 1) = oblimin.correlations(1, 0) = 0.25;
     oblimin.note = "the information matrix is not positive definite at the estimates";
-    const std::string text =
-        Report("two.brv", c.data, c.fit, c.table, margins, {varimax, oblimin});
+    const std::string text = Report("two.brv", c.data, c.fit, c.table, margins, {varimax, oblimin});
     for (const char* part : {
              "  BIC                  259.4207\r\n\r\n"
              "  M2                   7.2500\r\n"

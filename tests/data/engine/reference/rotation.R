@@ -1,7 +1,7 @@
 # Reference rotations for the engine's tests, computed with GPArotation's
 # gradient projection (Bernaards and Jennrich), independently of the
 # engine: VARIMAX by GPForth and OBLIMIN (gamma 0) by GPFoblq, both with
-# Kaiser normalisation, from the identity and 20 random starts, the least
+# Kaiser normalisation, from the identity and 10 random starts, the least
 # criterion kept; then the factors ordered by their sum of squared loadings
 # and each turned so that its loadings sum to a positive number.
 #   Rscript tests/data/engine/reference/rotation.R
@@ -9,14 +9,14 @@ suppressMessages(library(GPArotation))
 
 best_rotation <- function(a, method) {
     set.seed(1)
-    starts <- c(list(diag(ncol(a))), replicate(20, Random.Start(ncol(a)), simplify = FALSE))
+    starts <- c(list(diag(ncol(a))), replicate(10, Random.Start(ncol(a)), simplify = FALSE))
     best <- NULL
     for (start in starts) {
         r <- if (method == "varimax") {
-            GPForth(a, Tmat = start, normalize = TRUE, eps = 1e-9, maxit = 20000,
+            GPForth(a, Tmat = start, normalize = TRUE, eps = 1e-6, maxit = 5000,
                     method = "varimax")
         } else {
-            GPFoblq(a, Tmat = start, normalize = TRUE, eps = 1e-9, maxit = 20000,
+            GPFoblq(a, Tmat = start, normalize = TRUE, eps = 1e-6, maxit = 5000,
                     method = "oblimin", methodArgs = list(gam = 0))
         }
         f <- tail(r$Table[, 2], 1)

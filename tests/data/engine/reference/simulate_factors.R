@@ -12,7 +12,9 @@ write_input <- function(path, title, loadings, intercepts, rows, seed) {
     latent <- matrix(intercepts, rows, items, byrow = TRUE) + theta %*% t(loadings) +
         matrix(rnorm(rows * items), rows, items)
     y <- (latent > 0) * 1L
-    labels <- paste0(formatC(paste0("Q", seq_len(items)), width = -9), collapse = "")
+    # Eight labels to a line.
+    padded <- formatC(paste0("Q", seq_len(items)), width = -9)
+    labels <- sapply(split(padded, (seq_len(items) - 1) %/% 8), paste0, collapse = "")
     names <- paste0(c(formatC(paste0("F", seq_len(factors)), width = -9), "Const    "),
                     collapse = "")
     lines <- c(title, sprintf("%d %d 10 1 1 2 5 25 0 0.0 T 0", factors, items), labels, names,
