@@ -3,6 +3,7 @@
 #include "engine/ModelShape.h"
 
 #include <Eigen/Core>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ constexpr int kMaxCoefficients = 2000;
 // Beyond this, squares and cross-products of covariate values, and sums of
 // weights, could overflow.
 constexpr double kMaxCovariateMagnitude = 1e100;
+// A covariate whose values all lie below this is numerically zero.
+constexpr double kMinCovariateMagnitude = 1e-100;
 
 std::string FormatLarge(double value)
 {
@@ -69,11 +72,21 @@ Status CheckCovariates(const DataSet& data)
     }
     cross = cross.selfadjointView<Eigen::Lower>();
     for (int c = 0; c < nc; ++c) {
-        if (!(cross(c, c) > 0.0)) {
-            return Status::Failure("Covariate " +
-                                   data.covariateLabels[static_cast<std::size_t>(c)] +
+        double largest = 0.0;
+        for (int g = 0; g < data.Distinct(); ++g) {
+            largest = std::max(largest, std::fabs(data.Covariates(g)[c]));
+        }
+        const std::string& label = data.covariateLabels[static_cast<std::size_t>(c)];
+        if (largest == 0.0) {
+            return Status::Failure("Covariate " + label +
                                    " is 0 in every row used, so its effects cannot be "
                                    "estimated; leave it out.");
+        }
+        // Squares of such values vanish, and their effects would be too large to compute.
+        if (largest < kMinCovariateMagnitude || !(cross(c, c) > 0.0)) {
+            return Status::Failure("Covariate " + label + " is at most " + FormatLarge(largest) +
+                                   " in size in every row used, which is numerically zero; "
+                                   "rescale it (multiply it by a power of ten) or leave it out.");
         }
     }
     const Eigen::VectorXd scale = cross.diagonal().cwiseSqrt().cwiseInverse();
@@ -207,6 +220,12 @@ DataSetResult PrepareData(const EngineInput& input)
     }
 
     const ModelShape shape(data.items, data.factors, data.covariates);
+    if (shape.Count() == 0) {
+        result.ok = false;
+        result.message = "There are no coefficients to estimate: the model has no factors and "
+                         "no covariates.";
+        return result;
+    }
     if (shape.Count() > kMaxCoefficients) {
         result.ok = false;
         result.message = "The model has " + std::to_string(shape.Count()) +

@@ -326,6 +326,14 @@ private:
                                                ColumnName(in, c) + " (" + span(position, width) +
                                                ").");
                 }
+                if (position + width > line.size()) {
+                    // A cut-off value would be read as another number.
+                    return Fail(lineIndex,
+                                where() + " ends at column " + std::to_string(line.size()) +
+                                    ", inside the value of " + ColumnName(in, c) + " (" +
+                                    span(position, width) + "); the format line calls for " +
+                                    std::to_string(totalWidth) + " columns.");
+                }
                 const std::string_view field = line.substr(position, width);
                 const FieldValue value = ReadField(field, format);
                 if (!value.ok) {

@@ -3,9 +3,11 @@
 #include "engine/DataSet.h"
 #include "engine/EngineInput.h"
 #include "engine/FactorScores.h"
+#include "engine/LimitedInformationFit.h"
 #include "engine/PatternTable.h"
 #include "engine/Report.h"
 #include "engine/ResultFiles.h"
+#include "engine/RotatedSolution.h"
 
 #include <filesystem>
 #include <utility>
@@ -61,13 +63,15 @@ int RunEngine(const std::string& base, FileAccess& files, std::ostream& diagnost
 
     const FitResult fit = FitModel(data.data, options);
     const PatternTable table = BuildPatternTable(data.data, fit);
+    const LimitedInformationFit margins = FitOnMargins(data.data, fit);
+    const std::vector<RotatedSolution> rotations = RotateSolution(data.data, fit);
     const std::vector<std::pair<std::string, std::string>> results = {
         {".prm", ParameterFile(data.data, fit)},
         {".pri", PatternInputFile(data.data, fit, table)},
         {".tab", PatternTableFile(table)},
         {".fsc", FactorScoreFile(distinctRows, data.data, fit)},
-        {".sum", SummaryFile(data.data, fit)},
-        {".out", Report(inputName, data.data, fit, table)},
+        {".sum", SummaryFile(data.data, fit, margins, rotations)},
+        {".out", Report(inputName, data.data, fit, table, margins, rotations)},
     };
     int status = kFitted;
     for (const auto& [extension, text] : results) {

@@ -377,10 +377,18 @@ private:
         // The likelihood is the same with a factor's sign turned: show each
         // factor the way round in which its loadings sum to a positive number.
         ModelParameters estimates = m_shape.Unpack(m_psi);
+        Eigen::MatrixXd turned = Eigen::MatrixXd::Ones(m_shape.Factors(), m_shape.Items());
         for (int f = 0; f < m_shape.Factors(); ++f) {
             if (estimates.lambda.row(f).sum() < 0.0) {
                 estimates.lambda.row(f) *= -1.0;
+                turned.row(f).setConstant(-1.0);
             }
+        }
+        if (m_result.covariance.size() > 0) {
+            ModelParameters signs{Eigen::MatrixXd::Ones(m_shape.Covariates(), m_shape.Items()),
+                                  turned};
+            const Eigen::VectorXd sign = m_shape.Pack(signs);
+            m_result.covariance = sign.asDiagonal() * m_result.covariance * sign.asDiagonal();
         }
         m_result.estimates = estimates;
         m_result.parameters = m_shape.Pack(estimates);
@@ -408,6 +416,7 @@ private:
         if (m_result.robust) {
             covariance = covariance * m_current.scoreProducts * covariance;
         }
+        m_result.covariance = covariance;
         for (int i = 0; i < count; ++i) {
             const double variance = covariance(i, i);
             if (variance > 0.0 && std::isfinite(variance)) {

@@ -57,6 +57,7 @@ struct FitResult
     ModelParameters estimates;
     Eigen::VectorXd parameters;     // in ModelShape's layout
     Eigen::VectorXd standardErrors; // same layout; NaN where not available
+    Eigen::MatrixXd covariance;     // of the parameters; empty where not available
     double logLikelihood = 0.0;
     bool converged = false;
     int iterations = 0;     // EM and Newton cycles

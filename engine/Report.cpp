@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 constexpr std::size_t kPatternsShown = 100;
+constexpr std::size_t kPairsShown = 5;
 constexpr double kHeywoodCommunality = 0.99;
 constexpr double kHeywoodLoading = 5.0;
 
@@ -338,6 +339,95 @@ void Standardised(Writer& out, const DataSet& data, const FitResult& fit)
     }
 }
 
+void LimitedInformation(Writer& out, const DataSet& data, const LimitedInformationFit& margins)
+{
+    out.Line();
+    if (margins.computed) {
+        out.Line("  M2                   " + Fixed(margins.m2, 4));
+        out.Line("  M2 df                " + std::to_string(margins.degreesOfFreedom));
+        out.Line("  M2 p                 " + Fixed(margins.pValue, 4));
+        out.Line("  RMSEA2               " + Fixed(margins.rmsea, 4));
+        out.Line();
+        out.Paragraph("M2 compares the observed shares of 1s on each item and on each pair of "
+                      "items with those the model expects; unlike the pattern table's G2 it "
+                      "stays usable with many items. A small p value (below 0.05, say) says the "
+                      "model does not reproduce these margins. RMSEA2 is the misfit per degree "
+                      "of freedom, whatever the sample size: below 0.05 is a close fit, above "
+                      "0.10 a poor one.");
+    } else {
+        out.Paragraph("M2 and RMSEA2 are not given: " + margins.reason + ".");
+    }
+    if (margins.residuals.empty()) {
+        return;
+    }
+    const std::size_t shown = std::min<std::size_t>(kPairsShown, margins.residuals.size());
+    out.Line();
+    out.Paragraph("The " + std::to_string(shown) + " largest standardised residuals of the " +
+                  std::to_string(margins.residuals.size()) +
+                  " item pairs: the share of rows with a 1 on both items, observed and "
+                  "expected, and their difference over its standard error (which leaves out "
+                  "the estimates' own error). Beyond +-3 the model does not reproduce the pair.");
+    out.Line();
+    out.Line("  Items                    Observed    Expected   Residual");
+    for (std::size_t i = 0; i < shown; ++i) {
+        const PairResidual& pair = margins.residuals[i];
+        out.Line("  " + Pad(data.itemLabels[static_cast<std::size_t>(pair.first)], 10) + " & " +
+                 Pad(data.itemLabels[static_cast<std::size_t>(pair.second)], 10) +
+                 Right(Fixed(pair.observed, 4), 12) + Right(Fixed(pair.expected, 4), 12) +
+                 Right(Fixed(pair.standardised, 3), 11));
+    }
+}
+
+void Rotated(Writer& out, const DataSet& data, const RotatedSolution& rotation)
+{
+    const bool oblique = rotation.method == RotationMethod::Oblimin;
+    out.Heading(RotationName(rotation.method) + " rotation of the standardised loadings");
+    out.Paragraph(
+        oblique ? "Oblique rotation by direct oblimin (gamma 0): each item loads mainly on few "
+                  "factors, and the factors may correlate. The loadings are the pattern "
+                  "coefficients; an item's communality is the sum over pairs of factors of "
+                  "its two loadings times the factors' correlation."
+                : "Orthogonal rotation: each factor's loadings are made either large or near 0 "
+                  "while the factors stay uncorrelated, so the communalities are those above.");
+    out.Paragraph("Kaiser normalisation, gradient projection from several starts; the factors "
+                  "are ordered by their sum of squared loadings, each turned so that its "
+                  "loadings sum to a positive number. Standard errors by the delta method.");
+    if (!rotation.converged) {
+        out.Paragraph("The rotation did not converge; its loadings are those of the last cycle.");
+    }
+    if (!rotation.note.empty()) {
+        out.Paragraph("Standard errors are not available: " + rotation.note + ".");
+    }
+    out.Line();
+    std::string header = "  Item      ";
+    for (int f = 0; f < data.factors; ++f) {
+        header += Right(data.factorNames[static_cast<std::size_t>(f)].substr(0, 10), 11) +
+                  Right("(s.e.)", 9);
+    }
+    out.Line(header + "  Communality");
+    for (int j = 0; j < data.items; ++j) {
+        std::string text = "  " + Pad(data.itemLabels[static_cast<std::size_t>(j)], 10);
+        for (int f = 0; f < data.factors; ++f) {
+            text += Right(Fixed(rotation.loadings(j, f), 4), 11) +
+                    Right("(" + Fixed(rotation.standardErrors(j, f), 4) + ")", 9);
+        }
+        out.Line(text + Right(Fixed(rotation.communalities(j), 4), 13));
+    }
+    if (!oblique) {
+        return;
+    }
+    out.Line();
+    out.Line("  Factor correlations");
+    for (int a = 0; a < data.factors; ++a) {
+        std::string text =
+            "  " + Pad(data.factorNames[static_cast<std::size_t>(a)].substr(0, 10), 10);
+        for (int b = 0; b <= a; ++b) {
+            text += Right(Fixed(rotation.correlations(a, b), 4), 11);
+        }
+        out.Line(text);
+    }
+}
+
 void Patterns(Writer& out, const DataSet& data, const PatternTable& table)
 {
     out.Heading("Response patterns");
@@ -391,7 +481,8 @@ void Patterns(Writer& out, const DataSet& data, const PatternTable& table)
 } // namespace
 
 std::string Report(const std::string& inputName, const DataSet& data, const FitResult& fit,
-                   const PatternTable& table)
+                   const PatternTable& table, const LimitedInformationFit& margins,
+                   const std::vector<RotatedSolution>& rotations)
 {
     Writer out;
     Header(out);
@@ -399,8 +490,12 @@ std::string Report(const std::string& inputName, const DataSet& data, const FitR
     DataSummary(out, inputName, data);
     Estimation(out, data, fit);
     FitStatistics(out, data, fit);
+    LimitedInformation(out, data, margins);
     Estimates(out, data, fit);
     Standardised(out, data, fit);
+    for (const RotatedSolution& rotation : rotations) {
+        Rotated(out, data, rotation);
+    }
     Patterns(out, data, table);
     return out.Text();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -63,6 +65,94 @@ std::string Clean(std::string text)
     return text;
 }
 
+// Whether a fixed-point text holds the value as closely as six significant
+// digits would.
+bool HoldsSixDigits(const std::string& fixed, double value)
+{
+    if (value == 0.0) {
+        return true;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.5E", value);
+    const int exponent = std::atoi(std::strchr(buffer, 'E') + 1);
+    const double halfUnit = 0.5 * std::pow(10.0, exponent - 5);
+    return std::fabs(std::strtod(fixed.c_str(), nullptr) - value) <= halfUnit * (1.0 + 1e-9);
+}
+
+// The exponent form in at most 10 characters with as many significant
+// digits as fit: "d.dddddE-e", or, where that holds fewer than six digits,
+// the mantissa's digits without a point when that holds more (the pattern
+// program takes the last five digits of a mantissa without a point as
+// decimals, so "123456E-7" is 1.23456E-7).
+std::string ExponentForm(double value)
+{
+    std::string pointForm;
+    std::string impliedForm;
+    int pointDigits = 0;
+    int impliedDigits = 0;
+    for (int digits = 9; digits >= 1 && (pointForm.empty() || impliedForm.empty()); --digits) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%#.*E", digits - 1, value);
+        const std::string text = buffer;
+        const std::size_t e = text.find('E');
+        const int exponent = std::atoi(text.c_str() + e + 1);
+        std::string mantissa = text.substr(0, e);
+        const std::string point = mantissa + "E" + std::to_string(exponent);
+        if (pointForm.empty() && point.size() <= 10) {
+            pointForm = point;
+            pointDigits = digits;
+        }
+        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+        const std::string implied = mantissa + "E" + std::to_string(exponent - digits + 6);
+        if (impliedForm.empty() && implied.size() <= 10) {
+            impliedForm = implied;
+            impliedDigits = digits;
+        }
+    }
+    return pointDigits >= 6 || pointDigits >= impliedDigits ? pointForm : impliedForm;
+}
+
+std::string LimitedInformationKeys(const LimitedInformationFit& margins)
+{
+    const double na = std::nan("");
+    const bool given = margins.computed;
+    return std::string("M2\t") + Number(given ? margins.m2 : na) + kEol + "M2_DF\t" +
+           (given ? std::to_string(margins.degreesOfFreedom) : "NA") + kEol + "M2_P\t" +
+           Number(given ? margins.pValue : na) + kEol + "RMSEA2\t" +
+           Number(given ? margins.rmsea : na) + kEol;
+}
+
+std::string RotationLines(const DataSet& data, const std::vector<RotatedSolution>& rotations)
+{
+    std::string text;
+    for (const RotatedSolution& rotation : rotations) {
+        const std::string method = RotationName(rotation.method);
+        for (int k = 0; k < data.factors; ++k) {
+            for (int j = 0; j < data.items; ++j) {
+                text += "ROTATED\t" + method + "\t" +
+                        Clean(data.factorNames[static_cast<std::size_t>(k)]) + "\t" +
+                        Clean(data.itemLabels[static_cast<std::size_t>(j)]) + "\t" +
+                        Number(rotation.loadings(j, k)) + "\t" +
+                        Number(rotation.standardErrors(j, k)) + kEol;
+            }
+        }
+    }
+    for (const RotatedSolution& rotation : rotations) {
+        if (rotation.method != RotationMethod::Oblimin) {
+            continue;
+        }
+        for (int a = 0; a < data.factors; ++a) {
+            for (int b = a + 1; b < data.factors; ++b) {
+                text += "FACTORCOR\tOBLIMIN\t" +
+                        Clean(data.factorNames[static_cast<std::size_t>(a)]) + "\t" +
+                        Clean(data.factorNames[static_cast<std::size_t>(b)]) + "\t" +
+                        Number(rotation.correlations(a, b)) + kEol;
+            }
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::string Number(double value)
@@ -86,16 +176,15 @@ std::string RowField(double value)
     char buffer[64];
     for (int decimals = 6; decimals >= 0; --decimals) {
         std::snprintf(buffer, sizeof buffer, "%#.*f", decimals, value);
-        if (std::string(buffer).size() <= 9) {
-            if (std::string(buffer) == "-0.000000") {
-                std::snprintf(buffer, sizeof buffer, "%#.*f", decimals, 0.0);
+        const std::string field = buffer;
+        if (field.size() <= 9) {
+            if (!HoldsSixDigits(field, value)) {
+                break;
             }
-            std::string field = buffer;
             return std::string(10 - field.size(), ' ') + field;
         }
     }
-    std::snprintf(buffer, sizeof buffer, "%.3E", value);
-    std::string field = buffer;
+    const std::string field = ExponentForm(value);
     return std::string(10 - std::min<std::size_t>(10, field.size()), ' ') + field;
 }
 
@@ -114,7 +203,9 @@ std::string HeywoodLines(const DataSet& data, const FitResult& fit)
 
 } // namespace
 
-std::string SummaryFile(const DataSet& data, const FitResult& fit)
+std::string SummaryFile(const DataSet& data, const FitResult& fit,
+                        const LimitedInformationFit& margins,
+                        const std::vector<RotatedSolution>& rotations)
 {
     const int parameters = static_cast<int>(fit.parameters.size());
     const double n = static_cast<double>(data.rowsUsed);
@@ -135,6 +226,7 @@ std::string SummaryFile(const DataSet& data, const FitResult& fit)
     key("PARAMETERS", std::to_string(parameters));
     key("AIC", Number(-2.0 * fit.logLikelihood + 2.0 * parameters));
     key("BIC", Number(-2.0 * fit.logLikelihood + parameters * std::log(n)));
+    text += LimitedInformationKeys(margins);
     const ModelShape shape(data.items, data.factors, data.covariates);
     for (int f = 0; f < data.factors; ++f) {
         for (int j = 0; j < data.items; ++j) {
@@ -154,6 +246,7 @@ std::string SummaryFile(const DataSet& data, const FitResult& fit)
                     Number(fit.standardErrors(shape.Offset(j) + c)) + kEol;
         }
     }
+    text += RotationLines(data, rotations);
     text += HeywoodLines(data, fit);
     return text;
 }

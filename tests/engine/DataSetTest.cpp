@@ -75,6 +75,13 @@ TEST(DataSetTest, RejectsWhatCannotBeFitted)
     wide.covariateLabels.resize(4, "X");
     wide.responses.assign(802, 1);
     wide.covariateValues.assign(8, 1.0);
+    EngineInput tiny = Input({1, 0, 0, 1, 1, 1}, {1e-300, -2.5e-300, 0.0}, {1, 1, 1});
+    EngineInput empty = Input({1, 0, 0, 1}, {1.0, 2.0}, {1, 1});
+    empty.factors = 0;
+    empty.covariates = 0;
+    empty.factorNames.clear();
+    empty.covariateLabels.clear();
+    empty.covariateValues.clear();
     const Case cases[] = {
         {noRows, "The input file holds no data rows, so there is nothing to analyse."},
         {Input({1, 0, 0, 1, 9, 9}, {1, 2, 3}, {0, 0, 1}),
@@ -91,6 +98,10 @@ TEST(DataSetTest, RejectsWhatCannotBeFitted)
          "rows used, so their effects cannot be told apart; leave one out."},
         {zero, "Covariate Age is 0 in every row used, so its effects cannot be estimated; "
                "leave it out."},
+        {tiny, "Covariate Age is at most 2.5e-300 in size in every row used, which is "
+               "numerically zero; rescale it (multiply it by a power of ten) or leave it out."},
+        {empty, "There are no coefficients to estimate: the model has no factors and no "
+                "covariates."},
         {huge, "Covariate Age is -3e+150 in data row 2; values beyond 1e+100 cannot be used, "
                "so rescale the covariate."},
         {wide, "The model has 2005 coefficients; the engine estimates at most 2000, so use "

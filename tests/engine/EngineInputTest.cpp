@@ -231,6 +231,10 @@ TEST(EngineInputTest, EveryFaultIsNamedInOneSentence)
         {7, "011.0",
          "Line 8 of t.brv (data row 2) ends before the value of the sampling weight (columns "
          "6-11)."},
+        // The last value cut short: "0.2" of "0.2500" would otherwise read as 0.2.
+        {8, "911.00.2",
+         "Line 9 of t.brv (data row 3) ends at column 8, inside the value of the sampling "
+         "weight (columns 6-11); the format line calls for 11 columns."},
         {7, "011.00.5000 x",
          "Line 8 of t.brv (data row 2) has characters after column 11, where the format line "
          "ends."},

@@ -70,10 +70,18 @@ std::string Flat(std::string text)
     return text;
 }
 
+LimitedInformationFit NotGiven()
+{
+    LimitedInformationFit margins;
+    margins.reason = "the model has 4 coefficients and the margins number 3, which leaves no "
+                     "degrees of freedom";
+    return margins;
+}
+
 TEST(ReportTest, ShowsDataEstimationFitEstimatesAndPatterns)
 {
     const ReportCase c;
-    const std::string text = Report("two.brv", c.data, c.fit, c.table);
+    const std::string text = Report("two.brv", c.data, c.fit, c.table, NotGiven(), {});
     for (const char* part : {
              "Title: Two items\r\n",
              "  Rows read            100\r\n",
@@ -86,7 +94,7 @@ TEST(ReportTest, ShowsDataEstimationFitEstimatesAndPatterns)
              "The estimation converged after 2 cycles.",
              "  -2 log L             241.0000\r\n",
              "  AIC                  249.0000\r\n",
-             "  BIC                  259.4207\r\n",
+             "  BIC                  259.4207\r\n\r\n  M2 and RMSEA2 are not given: the model",
              "  Theta     Q1             0.80000      0.20000       4.000\r\n",
              "  Const     Q2             0.10000      0.05000       2.000\r\n",
              "  Q2             0.7682       0.5902\r\n",
@@ -108,7 +116,7 @@ TEST(ReportTest, SaysPlainlyWhenTheFitFailsAndFlagsHeywoodCases)
     c.fit.estimates.lambda << 0.8, 9.5;
     c.fit.covarianceNote = "the information matrix is not positive definite at the estimates";
     c.data.constantCovariate = -1;
-    const std::string text = Report("two.brv", c.data, c.fit, c.table);
+    const std::string text = Report("two.brv", c.data, c.fit, c.table, NotGiven(), {});
     EXPECT_TRUE(Contains(Flat(text), "THE ESTIMATION DID NOT CONVERGE: the Newton cycles "
                                      "reached their limit of 25 set in the model settings. The "
                                      "estimates below are those of the last cycle; do not use "
@@ -135,13 +143,86 @@ TEST(ReportTest, AHeywoodDriftAdvisesFewerFactorsNotMoreCycles)
     c.fit.heywoodItems = {1};
     c.fit.stopReason = "the loadings of item Q2 grow without bound and the communality "
                        "approaches 1 (a Heywood case)";
-    const std::string text = Flat(Report("two.brv", c.data, c.fit, c.table));
+    const std::string text = Flat(Report("two.brv", c.data, c.fit, c.table, {}, {}));
     EXPECT_TRUE(Contains(text, "THE ESTIMATION DID NOT CONVERGE: the loadings of item Q2 grow "
                                "without bound and the communality approaches 1 (a Heywood "
                                "case). The estimation was stopped after 14 cycles because more "
                                "cycles cannot help."));
     EXPECT_TRUE(Contains(text, "Fit fewer factors (1), or leave out the item Q2."));
     EXPECT_FALSE(Contains(text, "Allow more Newton cycles"));
+}
+
+// M2 with how to read it and the worst item pairs after the fit
+// statistics; each rotation's table after the standardised loadings.
+TEST(ReportTest, ShowsMarginFitAndRotatedLoadings)
+{
+    ReportCase c;
+    c.data.items = 3;
+    c.data.factors = 2;
+    c.data.itemLabels = {"Q1", "Q2", "Q3"};
+    c.data.factorNames = {"Verbal", "Number"};
+    c.data.itemCounts.push_back({{50, 50, 0}});
+    c.fit.estimates.lambda.resize(2, 3);
+    c.fit.estimates.lambda << 0.8, 1.2, 0.5, 0.0, 0.4, -0.3;
+    c.fit.estimates.beta.resize(1, 3);
+    c.fit.estimates.beta << 0.6, 0.1, -0.2;
+    LimitedInformationFit margins;
+    margins.computed = true;
+    margins.m2 = 7.25;
+    margins.degreesOfFreedom = 2;
+    margins.pValue = 0.0266;
+    margins.rmsea = 0.0726;
+    margins.residuals = {{0, 2, 0.41, 0.35, 3.162}, {1, 2, 0.2, 0.21, -0.245}};
+    const double na = std::nan("");
+    RotatedSolution varimax;
+    varimax.method = RotationMethod::Varimax;
+    varimax.loadings.resize(3, 2);
+    varimax.loadings << 0.62, 0.11, 0.05, 0.71, 0.33, -0.2;
+    varimax.standardErrors.resize(3, 2);
+    varimax.standardErrors << 0.05, 0.04, 0.03, 0.02, 0.1, na;
+    varimax.correlations = Eigen::MatrixXd::Identity(2, 2);
+    varimax.communalities.resize(3);
+    varimax.communalities << 0.3965, 0.5066, 0.1489;
+    varimax.converged = true;
+    RotatedSolution oblimin = varimax;
+    oblimin.method = RotationMethod::Oblimin;
+    oblimin.correlations(0, 1) = oblimin.correlations(1, 0) = 0.25;
+    oblimin.note = "the information matrix is not positive definite at the estimates";
+    const std::string text = Report("two.brv", c.data, c.fit, c.table, margins, {varimax, oblimin});
+    for (const char* part : {
+             "  BIC                  259.4207\r\n\r\n"
+             "  M2                   7.2500\r\n"
+             "  M2 df                2\r\n"
+             "  M2 p                 0.0266\r\n"
+             "  RMSEA2               0.0726\r\n",
+             "  Items                    Observed    Expected   Residual\r\n"
+             "  Q1         & Q3              0.4100      0.3500      3.162\r\n"
+             "  Q2         & Q3              0.2000      0.2100     -0.245\r\n",
+             "VARIMAX rotation of the standardised loadings\r\n",
+             "  Item           Verbal   (s.e.)     Number   (s.e.)  Communality\r\n"
+             "  Q1             0.6200 (0.0500)     0.1100 (0.0400)       0.3965\r\n",
+             "  Q3             0.3300 (0.1000)    -0.2000     (NA)       0.1489\r\n",
+             "OBLIMIN rotation of the standardised loadings\r\n",
+             "  Factor correlations\r\n"
+             "  Verbal         1.0000\r\n"
+             "  Number         0.2500     1.0000\r\n",
+         }) {
+        EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
+    }
+    for (const char* sentence : {
+             "M2 compares the observed shares of 1s on each item and on each pair of items",
+             "The 2 largest standardised residuals of the 2 item pairs",
+             "Standard errors are not available: the information matrix is not positive definite "
+             "at the estimates.",
+         }) {
+        EXPECT_TRUE(Contains(Flat(text), sentence)) << sentence;
+    }
+    // The rotations follow the standardised loadings, VARIMAX first.
+    const std::size_t standardised = text.find("Standardised loadings and communalities");
+    const std::size_t first = text.find("VARIMAX rotation");
+    EXPECT_LT(standardised, first);
+    EXPECT_LT(first, text.find("OBLIMIN rotation"));
+    EXPECT_LT(text.find("OBLIMIN rotation"), text.find("Response patterns"));
 }
 
 TEST(ReportTest, ErrorReportNamesTheProblem)

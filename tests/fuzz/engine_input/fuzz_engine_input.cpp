@@ -4,15 +4,18 @@
 // reach the numerics too; every outcome is written out as the result files.
 #include "engine/DataSet.h"
 #include "engine/EngineInput.h"
+#include "engine/LimitedInformationFit.h"
 #include "engine/ModelFit.h"
 #include "engine/PatternTable.h"
 #include "engine/Report.h"
 #include "engine/ResultFiles.h"
+#include "engine/RotatedSolution.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -41,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.integrationTolerance = -1.0;
     const FitResult fit = FitModel(dataSet, options);
     const PatternTable table = BuildPatternTable(dataSet, fit);
-    SummaryFile(dataSet, fit);
+    const LimitedInformationFit margins = FitOnMargins(dataSet, fit);
+    const std::vector<RotatedSolution> rotations = RotateSolution(dataSet, fit);
+    SummaryFile(dataSet, fit, margins, rotations);
     ParameterFile(dataSet, fit);
     PatternInputFile(dataSet, fit, table);
     PatternTableFile(table);
-    Report("fuzz.brv", dataSet, fit, table);
+    Report("fuzz.brv", dataSet, fit, table, margins, rotations);
     return 0;
 }
