@@ -92,8 +92,13 @@ private:
         return true;
     }
 
+    // The engine writes the fit keys as NA when it could not compute them.
     bool optionalNumber(std::string_view field, std::optional<double>& out)
     {
+        if (field == "NA") {
+            out.reset();
+            return true;
+        }
         double value = 0.0;
         if (!number(field, value)) {
             return false;

@@ -392,12 +392,12 @@ TEST_F(ImportDataFileTest, ImportsAWorksheetOfARealWorkbook)
 // with it (not that Excel may hold it open) and is never read as text.
 TEST_F(ImportDataFileTest, ADamagedWorkbookNamesItsProblem)
 {
-    m_ui.programDir = m_folder.dir();
+    m_programDir = m_folder.dir();
     m_ui.dialog = [](ImportState& state) { state.Accepted = true; };
     const std::string whole = test::ReadBytes(kWorkbooks + "one_sheet.ods");
     const std::string path = File("survey.txt", whole.substr(0, whole.size() / 2));
     WorkbookFiles reader;
-    ImportDataFile(path, m_project, m_ui, reader);
+    EXPECT_EQ(Import(path, reader), ImportStep::CloseWindow);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].text.rfind("The workbook " + path + " is damaged: ", 0), 0u)
         << m_ui.messages[0].text;
@@ -405,7 +405,6 @@ TEST_F(ImportDataFileTest, ADamagedWorkbookNamesItsProblem)
     EXPECT_EQ(m_ui.messages[0].icon, PromptIcon::Exclamation);
     EXPECT_TRUE(m_ui.dialogNames.empty());
     EXPECT_EQ(m_project.sheet.lastRowWithData(), 0);
-    EXPECT_EQ(m_ui.calls.back(), "close data window");
 }
 
 TEST(ImportRulesTest, NamesAndWidths)

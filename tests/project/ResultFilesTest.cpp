@@ -71,6 +71,21 @@ TEST(ResultSummaryTest, ReadsKeysCoefficientsAndLabels)
     EXPECT_FALSE(s.hasRotation("VARIMAX"));
 }
 
+// The engine writes every fit key, NA where it gave no M2 (covariates,
+// missing responses): such a summary has no M2.
+TEST(ResultSummaryTest, FitKeysWrittenAsNaMeanNoM2)
+{
+    const std::string text = Replaced(kSummary, "BIC\t36.51294361\r\n",
+                                      "BIC\t36.51294361\r\nM2\tNA\r\nM2_DF\tNA\r\n"
+                                      "M2_P\tNA\r\nRMSEA2\tNA\r\n");
+    const ResultSummaryReading reading = ReadResultSummary(text, "study.sum");
+    ASSERT_TRUE(reading.ok) << reading.message;
+    EXPECT_FALSE(reading.summary.m2.has_value());
+    EXPECT_FALSE(reading.summary.m2Df.has_value());
+    EXPECT_FALSE(reading.summary.m2P.has_value());
+    EXPECT_FALSE(reading.summary.rmsea2.has_value());
+}
+
 TEST(ResultSummaryTest, ReadsRotationFactorCorrelationsFitAndLinesOfLaterEngines)
 {
     const std::string text = Replaced(kSummary, "BIC\t36.51294361\r\n",

@@ -444,7 +444,7 @@ TEST_F(RunAnalysisTest, FilesThatCannotBeCopiedStayWhereTheEngineLeftThem)
                   m_program.file("study.out") + ", " + m_program.file("study.brv") +
                   ". Beside the project: " + m_data.file("study.prm") + ", " +
                   m_data.file("study.sum") + ", " + m_data.file("study.pri") + ", " +
-                  m_data.file("study.tab") + ".");
+                  m_data.file("study.tab") + ", " + m_data.file("study.fsc") + ".");
     EXPECT_EQ(m_ui.asked.back().text, outcome.message);
     EXPECT_EQ(m_ui.asked.back().icon, PromptIcon::Exclamation);
 }

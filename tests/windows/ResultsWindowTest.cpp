@@ -186,11 +186,15 @@ private slots:
         QCOMPARE(SeriesOf<QLineSeries>(curves).size(), 3);
         QCOMPARE(SeriesOf<QLineSeries>(curves).front()->name(), QStringLiteral("Exercise"));
 
-        // One factor: no loadings; an engine without scores: no scores.
+        // One factor: no loadings; the run's survey.fsc: a score for each of
+        // the ten rows used.
         click(results, frmResults::LoadingsPane);
         QVERIFY(results->unavailableText(frmResults::LoadingsPane).contains("this model has 1"));
         click(results, frmResults::ScoresPane);
-        QVERIFY(results->unavailableText(frmResults::ScoresPane).contains("survey.fsc"));
+        QVERIFY(results->chart(QStringLiteral("chtScores")) != nullptr);
+        QVERIFY(results->findChild<QLabel*>(QStringLiteral("lblScoresNote"))
+                    ->text()
+                    .startsWith(QStringLiteral("10 rows with a score")));
 
         // Observed against expected: all eight patterns, the five largest
         // residuals labelled, the largest first.
@@ -199,8 +203,12 @@ private slots:
         const QList<QScatterSeries*> points = SeriesOf<QScatterSeries>(patterns);
         QCOMPARE(points.size(), 1 + 5);
         QCOMPARE(points[0]->count(), 8);
-        QCOMPARE(points[1]->pointLabelsFormat(), QStringLiteral("100"));
-        QCOMPARE(points[1]->at(0), QPointF(0.5050051903, 1.0));
+        // The largest residual's point lies at its expected and observed
+        // frequencies as the run's survey.tab gives them.
+        const std::vector<PatternFrequency>& rows = results->results().patterns.rows;
+        const PatternFrequency& largest = rows[LargestResiduals(rows, 1).front()];
+        QCOMPARE(points[1]->pointLabelsFormat(), QString::fromStdString(largest.pattern));
+        QCOMPARE(points[1]->at(0), QPointF(largest.expected, largest.observed));
         saveEveryPicture(results, QStringLiteral("survey"));
     }
 

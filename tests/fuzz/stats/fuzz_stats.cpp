@@ -63,7 +63,7 @@ void ReadReply(std::string_view bytes)
 {
     brevol::Sheet sheet;
     AlwaysGoOn progress;
-    brevol::SheetFiller filler(sheet, std::uint64_t(1) << 20, progress);
+    brevol::SheetFiller filler(sheet, std::uint64_t(1) << 20, std::uint64_t(1) << 30, progress);
     brevol::XlsReply reply;
     reply.onName = [](std::string_view) { return true; };
     reply.onCell = [&filler](std::uint32_t row, std::uint32_t column, std::string_view text) {
