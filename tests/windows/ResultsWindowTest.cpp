@@ -402,6 +402,7 @@ private slots:
         QVERIFY(!OpenResults(m_workbench->services, path("nothing")));
     }
 
+    // To a PDF file whether paper printers are installed or not.
     void printsThePictureThroughThePrinter()
     {
         frmResults* results = openFixture(QStringLiteral("lsat6"));
@@ -409,14 +410,17 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         m_workbench->printers.printer = &printer;
-        const QString pdf = path("printed.pdf");
-        m_workbench->dialogs.choose(pdf);
-        results->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
-        QFile printed(pdf);
-        QVERIFY(printed.open(QIODevice::ReadOnly));
-        QVERIFY(printed.read(5) == "%PDF-");
-        QVERIFY(printed.size() > 5000);
-        QVERIFY(m_workbench->messages.asked.empty());
+        for (const bool none : {false, true}) {
+            m_workbench->printers.none = none;
+            const QString pdf = path(none ? "unattached.pdf" : "printed.pdf");
+            m_workbench->dialogs.choose(pdf);
+            results->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+            QFile printed(pdf);
+            QVERIFY2(printed.open(QIODevice::ReadOnly), qPrintable(pdf));
+            QVERIFY(printed.read(5) == "%PDF-");
+            QVERIFY(printed.size() > 5000);
+            QVERIFY(m_workbench->messages.asked.empty());
+        }
     }
 
 private:

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace brevol {
@@ -181,6 +182,27 @@ void PrintToFile(WorkbenchServices& services, QPrinter& printer, const std::func
     }
 }
 
+// Where a printout goes: an empty target for paper, the file asked for when
+// the printer writes PDF (always possible, printers or not); nothing when
+// there is no paper printer to print on or the user gave up.
+std::optional<QString> ChoosePrintTarget(WorkbenchServices& services, const QString& title,
+                                         QWidget* owner)
+{
+    if (PaperPrinterMissing(services.printers)) {
+        SayNoPrinters(services.ui);
+        return std::nullopt;
+    }
+    QPrinter& printer = services.printers.current();
+    if (!PrintsToFile(printer)) {
+        return QString();
+    }
+    QString target = AskForPrintFile(services, printer, title, owner);
+    if (target.isEmpty()) {
+        return std::nullopt;
+    }
+    return target;
+}
+
 } // namespace
 
 SystemPrinters::SystemPrinters(UserInterface& ui) : m_ui(ui) {}
@@ -246,18 +268,12 @@ QList<int> PrintedPageOrder(int pageCount, const QPageRanges& selected, int copi
 void PrintTextFile(WorkbenchServices& services, const QString& text, const QString& title,
                    const QFont& viewerFont, QWidget* owner)
 {
-    if (PaperPrinterMissing(services.printers)) {
-        SayNoPrinters(services.ui);
+    const std::optional<QString> chosen = ChoosePrintTarget(services, title, owner);
+    if (!chosen) {
         return;
     }
+    const QString target = *chosen;
     QPrinter& printer = services.printers.current();
-    QString target;
-    if (PrintsToFile(printer)) {
-        target = AskForPrintFile(services, printer, title, owner);
-        if (target.isEmpty()) {
-            return;
-        }
-    }
 
     const std::string path = TempFileName("tmp");
     if (path.empty()) {
@@ -313,18 +329,12 @@ void PrintTextFile(WorkbenchServices& services, const QString& text, const QStri
 void PrintPicture(WorkbenchServices& services, QWidget& picture, const QString& title,
                   QWidget* owner)
 {
-    if (!services.printers.installed()) {
-        SayNoPrinters(services.ui);
+    const std::optional<QString> chosen = ChoosePrintTarget(services, title, owner);
+    if (!chosen) {
         return;
     }
+    const QString target = *chosen;
     QPrinter& printer = services.printers.current();
-    QString target;
-    if (PrintsToFile(printer)) {
-        target = AskForPrintFile(services, printer, title, owner);
-        if (target.isEmpty()) {
-            return;
-        }
-    }
     printer.setDocName(title);
     auto print = [&] {
         QPainter painter;
