@@ -226,7 +226,7 @@ private:
     // there, since more cycles would only carry the drift further.
     bool Drifting()
     {
-        if (!m_heywood.Update(m_shape.Unpack(m_psi))) {
+        if (!m_options.stopOnHeywoodDrift || !m_heywood.Update(m_shape.Unpack(m_psi))) {
             return false;
         }
         m_result.heywoodItems = m_heywood.Items();

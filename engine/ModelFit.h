@@ -24,6 +24,8 @@ struct FitOptions
     // Accepted |log L(Q points) - log L(Q + 4 points)| at the estimates;
     // above it the grid is refined and the fit continued. Negative: no check.
     double integrationTolerance = kIntegrationTolerance;
+    // Stop once the loadings drift into a Heywood case (HeywoodDrift).
+    bool stopOnHeywoodDrift = true;
 };
 
 struct IterationRecord

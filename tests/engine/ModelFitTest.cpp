@@ -215,9 +215,10 @@ TEST(ModelFitTest, TooFewNewtonCyclesLeaveTheFitUnconverged)
 // normal and the value of the integral depends on where its nodes lie. Once
 // a Newton cycle's step was halved, its value was taken on the old nodes and
 // the next cycle started from the value on new ones, so that the history
-// fell by 0.1 over cycles that were each "not worse". The drift now stops
-// the fit once it shows (Checkup's loading), before the cycles that halved
-// their steps; the history up to there must still never fall.
+// fell by 0.1 over cycles that were each "not worse". The data drift into a
+// Heywood case (Checkup's loading), where the fit now stops before the
+// cycles that halve their steps: those cycles are run here without the stop,
+// and the stop is checked last.
 TEST(ModelFitTest, AcceptedCyclesNeverLowerTheLogLikelihood)
 {
     const std::string survey = "Health survey\r\n"
@@ -238,21 +239,29 @@ TEST(ModelFitTest, AcceptedCyclesNeverLowerTheLogLikelihood)
                                "000166 2.40\r\n";
     const EngineInputResult read = ReadEngineInput(survey, "survey.brv");
     ASSERT_TRUE(read.ok) << read.message;
-    const FitResult fit = FitModel(Prepare(read.input));
-    ASSERT_GT(fit.history.size(), 10u);
-    EXPECT_EQ(fit.heywoodItems, std::vector<int>{2});
+    FitOptions whole;
+    whole.stopOnHeywoodDrift = false;
+    const FitResult fit = FitModel(Prepare(read.input), whole);
+    ASSERT_GT(fit.history.size(), 20u);
+    bool scoring = false;
     for (std::size_t i = 1; i < fit.history.size(); ++i) {
         const IterationRecord& previous = fit.history[i - 1];
         const IterationRecord& record = fit.history[i];
+        scoring = scoring || record.scoring;
         // A finer grid changes the function itself.
         if (record.pointsPerFactor == previous.pointsPerFactor) {
             EXPECT_GE(record.logLikelihood, previous.logLikelihood - 1e-12) << "cycle " << i + 1;
         }
     }
+    EXPECT_TRUE(scoring) << "the case no longer takes the EM fallback";
     EXPECT_DOUBLE_EQ(fit.logLikelihood, fit.history.back().logLikelihood);
     if (!fit.converged) {
         EXPECT_FALSE(fit.stopReason.empty());
     }
+
+    const FitResult stopped = FitModel(Prepare(read.input));
+    EXPECT_EQ(stopped.heywoodItems, std::vector<int>{2});
+    EXPECT_LT(stopped.history.size(), fit.history.size());
 }
 
 // Two factors fitted to data drawn with one, in which the second item
