@@ -73,11 +73,13 @@ StatisticalImport ReadStatisticalFile(const std::string& path, Sheet& sheet,
         [&reply](std::string_view bytes) { return reply.feed(bytes); }, isolation, progress,
         [&done, &total] { return std::pair<std::uint64_t, std::uint64_t>(done, total); });
     if (!reply.failure().empty() || !outcome.ok || !reply.ended()) {
-        StatisticalImport failed = Failure(path, !reply.failure().empty()  ? reply.failure()
-                                                 : !filler.error().empty() ? filler.error()
-                                                 : !refused.empty()        ? refused
-                                                 : !reply.error().empty()  ? reply.error()
-                                                                           : outcome.message);
+        StatisticalImport failed =
+            Failure(path, !reply.failure().empty()  ? reply.failure()
+                          : filler.cancelled()      ? filler.error()
+                          : !filler.error().empty() ? "the file is too large to import"
+                          : !refused.empty()        ? refused
+                          : !reply.error().empty()  ? reply.error()
+                                                    : outcome.message);
         failed.cancelled = outcome.cancelled || filler.cancelled();
         return failed;
     }

@@ -422,6 +422,25 @@ TEST(StatisticalFileTest, ShapesOfData)
               (std::vector<std::string>{std::string(299, 'x') + "y|1", "short|2"}));
 }
 
+// The ReadStat of Debian 12 (1.1.8) does not read the portable files that
+// GNU PSPP 1.6 writes (it misreads their character table and fails on the
+// creation date); the reader must refuse them cleanly, naming the file.
+TEST(StatisticalFileTest, PortableFileFromPsppIsRefusedCleanly)
+{
+    const std::string path = kStats + "pspp_portable.por";
+    ASSERT_EQ(RecogniseStatisticalFile(path), StatisticalKind::Por);
+    Sheet sheet = Marked();
+    GoOn progress;
+    const StatisticalImport read = ReadStatisticalFile(path, sheet, progress);
+    if (!read.ok) {
+        EXPECT_EQ(read.message.rfind("\"" + path + "\": ", 0), 0u) << read.message;
+        EXPECT_EQ(Rows(sheet), Rows(Marked()));
+    } else {
+        // A ReadStat that reads them gives the data of the system file.
+        EXPECT_EQ(Rows(sheet), Rows(ReadFile(kStats + "pspp_1252.sav").sheet));
+    }
+}
+
 // Damaged copies of good files: each read fails with a message naming the
 // file, and the sheet stays as it was.
 TEST(StatisticalFileTest, DamagedFilesFailAndLeaveTheSheetAlone)
@@ -481,14 +500,23 @@ TEST(StatisticalFileTest, LimitsAndCancelLeaveTheSheetAlone)
     fewCells.maxCells = 20; // the file has 4 cases of 8 variables
     StatisticalLimits littleText;
     littleText.maxTextBytes = 40;
-    for (const StatisticalLimits& limits : {fewCells, littleText}) {
-        Sheet sheet = Marked();
-        GoOn progress;
-        const StatisticalImport read =
-            ReadStatisticalFile(kStats + "haven_mixed.sav", sheet, progress, limits);
-        EXPECT_FALSE(read.ok);
-        EXPECT_NE(read.message.find("too"), std::string::npos) << read.message;
-        EXPECT_EQ(Rows(sheet), Rows(Marked()));
+    // A transport file does not say how many cases it holds: the sheet's own
+    // bound stops it.
+    for (const char* file : {"haven_mixed.sav", "haven_mixed_v8.xpt"}) {
+        const std::pair<StatisticalLimits, std::string> bounds[] = {
+            {fewCells, "the file is too large to import"},
+            {littleText, "the file holds too much text to import"},
+        };
+        for (const auto& [limits, problem] : bounds) {
+            SCOPED_TRACE(file);
+            Sheet sheet = Marked();
+            GoOn progress;
+            const StatisticalImport read =
+                ReadStatisticalFile(kStats + file, sheet, progress, limits);
+            EXPECT_FALSE(read.ok);
+            EXPECT_NE(read.message.find(problem), std::string::npos) << read.message;
+            EXPECT_EQ(Rows(sheet), Rows(Marked()));
+        }
     }
 
     Sheet sheet = Marked();
