@@ -114,7 +114,7 @@ private slots:
                          "Delete Row [2300]", "Insert Column [2300]", "Delete Column [2300]"}));
         QCOMPARE(Entries(data->findChild<QMenu*>(QStringLiteral("mnuAnalysis"))),
                  (QStringList{"&Check Data [5100]", "&Run\tCtrl+R [5200]", "-",
-                              "Show &Results [5300]"}));
+                              "&Show Results [5300]"}));
         QCOMPARE(data->childMenus().constLast(), m_frame->helpMenu());
         for (const char* name : {"mnuChangeHeader", "mnuInsertRow", "mnuDeleteRow",
                                  "mnuInsertColumn", "mnuDeleteColumn"}) {

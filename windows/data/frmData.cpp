@@ -283,7 +283,7 @@ void frmData::createActions()
     connect(m_mnuCheckData, &QAction::triggered, this, &frmData::checkData);
     m_mnuRun = MakeAction(this, "mnuRun", tr("&Run"), 5200, QKeySequence(tr("Ctrl+R")));
     connect(m_mnuRun, &QAction::triggered, this, &frmData::run);
-    m_mnuShowResults = MakeAction(this, "mnuShowResults", tr("Show &Results"), 5300);
+    m_mnuShowResults = MakeAction(this, "mnuShowResults", tr("&Show Results"), 5300);
     connect(m_mnuShowResults, &QAction::triggered, this, &frmData::showResults);
 
     // Undo and redo have keys but no menu items.
