@@ -632,7 +632,7 @@ void frmResults::drawLoadings()
     if (J > 12) {
         itemAxis->setLabelsAngle(-90);
     }
-    auto* loadingAxis = ValueAxis(tr("Standardised loading"), -1.0, 1.0);
+    auto* loadingAxis = ValueAxis(tr("Loading"), -1.0, 1.0);
     bars->addAxis(itemAxis, Qt::AlignBottom);
     bars->addAxis(loadingAxis, Qt::AlignLeft);
     Attach(bars, series, itemAxis, loadingAxis);
