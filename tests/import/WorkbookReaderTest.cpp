@@ -591,12 +591,14 @@ TEST(OdsWorkbookTest, RepetitionsAndTagsAreBoundedByTheirCost)
 {
     Sheet sheet;
     GoOn progress;
+    // The workbooks read their bytes in place: they outlive them here.
+    const std::string repeatedBytes =
+        Ods("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+            "table:number-columns-repeated=\"18446744073709551615\" "
+            "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
+            "</table:table-row></table:table>");
     OdsWorkbook repeated({});
-    ASSERT_TRUE(
-        repeated.openBytes(Ods("<table:table table:name=\"T\"><table:table-row><table:table-cell "
-                               "table:number-columns-repeated=\"18446744073709551615\" "
-                               "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
-                               "</table:table-row></table:table>")));
+    ASSERT_TRUE(repeated.openBytes(repeatedBytes));
     ASSERT_TRUE(repeated.load());
     WorksheetImport read = repeated.readSheet(0, sheet, progress);
     EXPECT_FALSE(read.ok);
@@ -605,8 +607,9 @@ TEST(OdsWorkbookTest, RepetitionsAndTagsAreBoundedByTheirCost)
     WorkbookLimits scaled;
     scaled.maxElementBytes = 1 << 20;
     OdsWorkbook huge(scaled);
-    ASSERT_TRUE(huge.openBytes(
-        Ods("<table:table table:name=\"T\" a=\"" + std::string(2 << 20, 'a') + "\"/>")));
+    const std::string hugeBytes =
+        Ods("<table:table table:name=\"T\" a=\"" + std::string(2 << 20, 'a') + "\"/>");
+    ASSERT_TRUE(huge.openBytes(hugeBytes));
     EXPECT_FALSE(huge.load());
     EXPECT_EQ(huge.error(), "content.xml: a tag too large to import");
 }
