@@ -140,6 +140,8 @@ TEST(ReportTest, AHeywoodDriftAdvisesFewerFactorsNotMoreCycles)
     c.fit.iterations = 14;
     c.fit.estimates.lambda.resize(2, 2);
     c.fit.estimates.lambda << 0.8, 11.0, 0.0, 2.0;
+    c.fit.standardErrors = Eigen::VectorXd::Constant(
+        ModelShape(c.data.items, c.data.factors, c.data.covariates).Count(), 0.1);
     c.fit.heywoodItems = {1};
     c.fit.stopReason = "the loadings of item Q2 grow without bound and the communality "
                        "approaches 1 (a Heywood case)";
@@ -166,6 +168,8 @@ TEST(ReportTest, ShowsMarginFitAndRotatedLoadings)
     c.fit.estimates.lambda << 0.8, 1.2, 0.5, 0.0, 0.4, -0.3;
     c.fit.estimates.beta.resize(1, 3);
     c.fit.estimates.beta << 0.6, 0.1, -0.2;
+    c.fit.standardErrors = Eigen::VectorXd::Constant(
+        ModelShape(c.data.items, c.data.factors, c.data.covariates).Count(), 0.1);
     LimitedInformationFit margins;
     margins.computed = true;
     margins.m2 = 7.25;
