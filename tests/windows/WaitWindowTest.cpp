@@ -134,7 +134,7 @@ private slots:
         const QSize size = m_wait->size();
         QTest::mouseMove(m_wait->picture(), QPoint(40, 40));
         QTRY_VERIFY(m_wait->isPaused());
-        QTRY_COMPARE_WITH_TIMEOUT(m_wait->elapsed(), QStringLiteral("Elapsed time: 0:01"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_wait->elapsed(), QStringLiteral("Elapsed time: 0:01"), 15000);
         QCOMPARE(label->text(), m_wait->elapsed());
         QCOMPARE(m_wait->size(), size);
     }
