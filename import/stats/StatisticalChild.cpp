@@ -1,14 +1,23 @@
 #include "import/stats/FloatDecimal.h"
+#include "import/stats/PortableCharacterTable.h"
 #include "import/stats/StatisticalFile.h"
 #include "import/stats/TemporalValue.h"
 #include "import/workbook/IsolatedReader.h"
 #include "import/workbook/XlsReply.h"
 #include "project/NumberText.h"
 
+#include <algorithm>
+#include <array>
+#include <clocale>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <iconv.h>
 #include <memory>
 #include <readstat.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevol {
 
@@ -16,6 +25,8 @@ namespace {
 
 constexpr std::size_t kFlushBytes = 64 * 1024;
 constexpr long kProgressCases = 1024;
+
+class PortableSource;
 
 // What the child knows while ReadStat calls it back.
 struct Reading
@@ -32,6 +43,10 @@ struct Reading
     long declaredCases = -1;            // -1: the header does not say
     long cases = 0;                     // one past the last case met
     std::uint64_t textBytes = 0;
+    // Characters the reader showed for bytes a portable file's table lacks,
+    // with the text (UTF-8) those bytes stand for.
+    std::vector<std::pair<std::string, std::string>> borrowed;
+    const PortableSource* portable = nullptr;
     bool parentGone = false;
     std::string problem;
 
@@ -161,6 +176,12 @@ int OnValue(int caseIndex, readstat_variable_t* variable, readstat_value_t value
             return reading.stop("the file holds too much text to import");
         }
         text.assign(view);
+        for (const auto& [shown, meant] : reading.borrowed) {
+            for (std::size_t at = text.find(shown); at != std::string::npos;
+                 at = text.find(shown, at + meant.size())) {
+                text.replace(at, shown.size(), meant);
+            }
+        }
     } else {
         text = NumberText(reading, reading.temporal[static_cast<std::size_t>(index)], value);
     }
@@ -221,6 +242,202 @@ bool DeclaresNoEncoding(const std::string& path, StatisticalKind kind)
     return StataRelease(head) < 118;
 }
 
+// ReadStat reads a portable file through this source, which shows it the
+// file with its character table mended by FirstPlaceWins. ReadStat asks for
+// one byte at a time there, so the source reads ahead in blocks.
+class PortableSource
+{
+public:
+    ~PortableSource() { close(); }
+
+    static void Install(readstat_parser_t* parser, PortableSource& source)
+    {
+        readstat_set_open_handler(parser, [](const char* path, void* self) {
+            return static_cast<PortableSource*>(self)->open(path);
+        });
+        readstat_set_close_handler(parser, [](void* self) {
+            static_cast<PortableSource*>(self)->close();
+            return 0;
+        });
+        readstat_set_seek_handler(
+            parser, [](readstat_off_t offset, readstat_io_flags_t whence, void* self) {
+                return static_cast<PortableSource*>(self)->seek(offset, whence);
+            });
+        readstat_set_read_handler(parser, [](void* buffer, std::size_t bytes, void* self) {
+            return static_cast<PortableSource*>(self)->read(static_cast<char*>(buffer), bytes);
+        });
+        readstat_set_update_handler(
+            parser, [](long, readstat_progress_handler, void*, void*) { return READSTAT_OK; });
+        readstat_set_io_ctx(parser, &source);
+    }
+
+    // The characters the reader will show for bytes the file's table lacks.
+    const std::vector<std::pair<char32_t, unsigned char>>& borrowed() const
+    {
+        return m_mending.borrowed;
+    }
+
+private:
+    static constexpr std::size_t kHeadBytes = 4096;
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    int open(const char* path)
+    {
+        close();
+        m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat status = {};
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0) {
+            return -1;
+        }
+        m_size = status.st_size;
+        m_head.resize(kHeadBytes);
+        const ssize_t got = ::pread(m_fd, m_head.data(), m_head.size(), 0);
+        m_head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        m_mending = MendPortableTable(m_head, usedBytes());
+        m_position = 0;
+        m_block.clear();
+        return m_fd;
+    }
+
+    void close()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = -1;
+    }
+
+    readstat_off_t seek(readstat_off_t offset, readstat_io_flags_t whence)
+    {
+        const readstat_off_t base = whence == READSTAT_SEEK_SET   ? 0
+                                    : whence == READSTAT_SEEK_CUR ? m_position
+                                                                  : m_size;
+        if (offset < -base) {
+            return -1;
+        }
+        m_position = base + offset;
+        return m_position;
+    }
+
+    ssize_t read(char* buffer, std::size_t bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes) {
+            if (m_position < m_blockStart ||
+                m_position >= m_blockStart + static_cast<readstat_off_t>(m_block.size())) {
+                if (!fill()) {
+                    return -1;
+                }
+                if (m_block.empty()) {
+                    break;
+                }
+            }
+            const auto offset = static_cast<std::size_t>(m_position - m_blockStart);
+            const std::size_t take = std::min(bytes - done, m_block.size() - offset);
+            std::memcpy(buffer + done, m_block.data() + offset, take);
+            done += take;
+            m_position += static_cast<readstat_off_t>(take);
+        }
+        return static_cast<ssize_t>(done);
+    }
+
+    std::array<bool, 256> usedBytes() const
+    {
+        std::array<bool, 256> used{};
+        std::string block(kBlockBytes, '\0');
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(m_fd, block.data(), block.size(), at);
+            if (got <= 0) {
+                return used;
+            }
+            for (ssize_t i = 0; i < got; ++i) {
+                used[static_cast<unsigned char>(block[static_cast<std::size_t>(i)])] = true;
+            }
+            at += got;
+        }
+    }
+
+    bool fill()
+    {
+        m_blockStart = m_position;
+        m_block.resize(kBlockBytes);
+        const ssize_t got = ::pread(m_fd, m_block.data(), m_block.size(), m_position);
+        if (got < 0) {
+            m_block.clear();
+            return false;
+        }
+        m_block.resize(static_cast<std::size_t>(got));
+        const auto headBytes = static_cast<readstat_off_t>(m_head.size());
+        if (m_blockStart < headBytes) {
+            const auto from = static_cast<std::size_t>(m_blockStart);
+            const std::size_t overlap = std::min(m_block.size(), m_head.size() - from);
+            std::memcpy(m_block.data(), m_head.data() + from, overlap);
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+    readstat_off_t m_size = 0;
+    readstat_off_t m_position = 0;
+    readstat_off_t m_blockStart = 0;
+    std::string m_head;
+    std::string m_block;
+    PortableTableMending m_mending;
+};
+
+// A character as UTF-8.
+std::string Utf8(char32_t character)
+{
+    std::string text;
+    if (character < 0x80) {
+        text += static_cast<char>(character);
+    } else if (character < 0x800) {
+        text += static_cast<char>(0xC0 | (character >> 6));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (character >> 12));
+        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    return text;
+}
+
+// What a byte of windows-1252 stands for, as UTF-8; empty for the five bytes
+// that stand for nothing.
+std::string FromWindows1252(unsigned char byte)
+{
+    const iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    char in = static_cast<char>(byte);
+    char out[8] = {};
+    char* from = &in;
+    char* to = out;
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    const bool ok = iconv(converter, &from, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    return ok ? std::string(out, sizeof out - outLeft) : std::string();
+}
+
+// ReadStat writes the characters of a portable file's table with the C
+// library's wide-character conversion, which needs a UTF-8 character type.
+class Utf8CharacterType
+{
+public:
+    Utf8CharacterType() : m_saved(std::setlocale(LC_CTYPE, nullptr))
+    {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    ~Utf8CharacterType() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
+    Utf8CharacterType(const Utf8CharacterType&) = delete;
+    Utf8CharacterType& operator=(const Utf8CharacterType&) = delete;
+
+private:
+    std::string m_saved;
+};
+
 struct ParserDeleter
 {
     void operator()(readstat_parser_t* parser) const { readstat_parser_free(parser); }
@@ -232,6 +449,7 @@ bool SendStatisticalFile(const std::string& path, StatisticalKind kind,
                          const StatisticalLimits& limits, int fd)
 {
     Reading reading(kind, limits, fd);
+    PortableSource portable; // outlives the parser that reads through it
     const std::unique_ptr<readstat_parser_t, ParserDeleter> parser(readstat_parser_init());
     readstat_set_metadata_handler(parser.get(), OnMetadata);
     readstat_set_variable_handler(parser.get(), OnVariable);
@@ -246,9 +464,25 @@ bool SendStatisticalFile(const std::string& path, StatisticalKind kind,
     case StatisticalKind::Zsav:
         error = readstat_parse_sav(parser.get(), path.c_str(), &reading);
         break;
-    case StatisticalKind::Por:
+    case StatisticalKind::Por: {
+        PortableSource::Install(parser.get(), portable);
+        reading.portable = &portable;
+        const Utf8CharacterType characters;
+        // The table is mended when ReadStat opens the file, before any value.
+        readstat_set_metadata_handler(
+            parser.get(), [](readstat_metadata_t* metadata, void* context) {
+                auto& state = *static_cast<Reading*>(context);
+                for (const auto& [shown, byte] : state.portable->borrowed()) {
+                    const std::string meant = FromWindows1252(byte);
+                    if (!meant.empty()) {
+                        state.borrowed.emplace_back(Utf8(shown), meant);
+                    }
+                }
+                return OnMetadata(metadata, context);
+            });
         error = readstat_parse_por(parser.get(), path.c_str(), &reading);
         break;
+    }
     case StatisticalKind::Dta:
         error = readstat_parse_dta(parser.get(), path.c_str(), &reading);
         break;

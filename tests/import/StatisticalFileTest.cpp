@@ -422,23 +422,19 @@ TEST(StatisticalFileTest, ShapesOfData)
               (std::vector<std::string>{std::string(299, 'x') + "y|1", "short|2"}));
 }
 
-// The ReadStat of Debian 12 (1.1.8) does not read the portable files that
-// GNU PSPP 1.6 writes (it misreads their character table and fails on the
-// creation date); the reader must refuse them cleanly, naming the file.
-TEST(StatisticalFileTest, PortableFileFromPsppIsRefusedCleanly)
+// GNU PSPP 1.6 fills its portable files' character table with copies of the
+// digits and writes accented letters as windows-1252 bytes the table lacks;
+// the file reads as the system file written from the same data.
+TEST(StatisticalFileTest, PortableFileFromPsppReadsAsItsSystemFile)
 {
     const std::string path = kStats + "pspp_portable.por";
     ASSERT_EQ(RecogniseStatisticalFile(path), StatisticalKind::Por);
-    Sheet sheet = Marked();
-    GoOn progress;
-    const StatisticalImport read = ReadStatisticalFile(path, sheet, progress);
-    if (!read.ok) {
-        EXPECT_EQ(read.message.rfind("\"" + path + "\": ", 0), 0u) << read.message;
-        EXPECT_EQ(Rows(sheet), Rows(Marked()));
-    } else {
-        // A ReadStat that reads them gives the data of the system file.
-        EXPECT_EQ(Rows(sheet), Rows(ReadFile(kStats + "pspp_1252.sav").sheet));
-    }
+    const auto portable = ReadFile(path);
+    ASSERT_TRUE(portable.result.ok) << portable.result.message;
+    EXPECT_EQ(Rows(portable.sheet), Rows(ReadFile(kStats + "pspp_1252.sav").sheet));
+    // Portable files keep names of up to 8 capitals.
+    EXPECT_EQ(portable.result.names, (std::vector<std::string>{"ID", "SCORE", "NAME", "BORN",
+                                                               "CLOCK", "CODE", "RESPONDE"}));
 }
 
 // Damaged copies of good files: each read fails with a message naming the
