@@ -5,6 +5,7 @@
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "project/SheetFormulas.h"
+#include "project/SheetLoader.h"
 #include "support/AtomicFile.h"
 #include "support/RegularFile.h"
 
@@ -380,9 +381,7 @@ public:
             }
             ++m_rowsRead;
             m_cellsInRow = 0;
-            if (m_sheet.rowCount() < m_rowsRead) {
-                m_sheet.setRowCount(m_rowsRead);
-            }
+            loader().growTo(m_rowsRead, m_sheetColumns);
             m_stack.push_back(Where::Row);
             return true;
         case Where::RowHeader:
@@ -427,6 +426,7 @@ public:
             return fail("the file announces " + std::to_string(m_columnCount) +
                         " columns but describes " + std::to_string(m_columns.size()));
         }
+        loader().finish();
         if (m_sheet.columnCount() > m_columnCount) {
             return fail("a row holds more cells than there are columns");
         }
@@ -587,12 +587,13 @@ private:
             return fail("a row holds more cells than there are columns");
         }
         ++m_cellsInRow;
-        if (m_cellsInRow > m_sheet.columnCount()) {
-            m_sheet.setColumnCount(m_cellsInRow);
+        if (m_cellsInRow > m_sheetColumns) {
+            m_sheetColumns = m_cellsInRow;
+            loader().growTo(m_rowsRead, m_sheetColumns);
         }
         if (!text.empty()) {
             reserveRows(m_cellsInRow);
-            m_sheet.loadCellText(m_rowsRead, m_cellsInRow, text);
+            loader().addCell(m_rowsRead, m_cellsInRow, text);
         }
         return true;
     }
@@ -619,7 +620,19 @@ private:
         if (m_rowCount >= 0) {
             reserved = std::min(reserved, m_rowCount);
         }
-        m_sheet.reserveRows(column, static_cast<int>(std::min<long long>(reserved, INT_MAX)));
+        loader().reserveRows(column, static_cast<int>(std::min<long long>(reserved, INT_MAX)));
+    }
+
+    // Files larger than this fill the sheet on a second thread while the
+    // first reads on.
+    static constexpr std::uint64_t kLoadOnThreadBytes = 8 << 20;
+
+    SheetLoader& loader()
+    {
+        if (!m_loader) {
+            m_loader = std::make_unique<SheetLoader>(m_sheet, m_totalBytes > kLoadOnThreadBytes);
+        }
+        return *m_loader;
     }
 
     std::vector<Where> m_stack;
@@ -636,7 +649,9 @@ private:
     std::string m_rowHeaderNote;
     ColumnRecord m_column;
     std::vector<ColumnRecord> m_columns;
-    Sheet m_sheet;
+    Sheet m_sheet; // the loader's until loader().finish()
+    std::unique_ptr<SheetLoader> m_loader;
+    int m_sheetColumns = 0; // the columns the rows read so far need
     int m_rowsRead = 0;
     int m_cellsInRow = 0;
     std::vector<long long> m_reservedRows; // per column

@@ -69,7 +69,7 @@ TextArena::Handle& Sheet::CellSlot(Column& column, int row)
 void Sheet::reserveRows(int column, int rows)
 {
     if (column >= 1 && column <= columnCount() && rows > 0) {
-        std::vector<TextArena::Handle>& cells = m_columns[column - 1].cells;
+        CellHandles& cells = m_columns[column - 1].cells;
         cells.reserve(static_cast<std::size_t>(rows));
     }
 }
@@ -554,7 +554,7 @@ void Sheet::CompactColumn(Column& column)
 {
     // Built aside, so a failure leaves the column as it was.
     TextArena fresh;
-    std::vector<TextArena::Handle> cells;
+    CellHandles cells;
     std::size_t stored = column.cells.size();
     while (stored > 0 && column.cells[stored - 1] == TextArena::kBlank) {
         --stored;

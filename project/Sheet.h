@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/ColumnSpec.h"
+#include "project/LargeArrayAllocator.h"
 #include "project/RowSpans.h"
 #include "project/TextArena.h"
 
@@ -187,13 +188,15 @@ public:
     void compact();
 
 private:
+    using CellHandles = std::vector<TextArena::Handle, LargeArrayAllocator<TextArena::Handle>>;
+
     struct Column
     {
         ColumnSpec spec;
         CellKind kind = CellKind::Text;
         int decimals = 0;
-        RowSpans textRows;                    // text cells of a number column
-        std::vector<TextArena::Handle> cells; // rows 1 … size(); those below are blank
+        RowSpans textRows; // text cells of a number column
+        CellHandles cells; // rows 1 … size(); those below are blank
         TextArena texts;
         std::map<int, std::string> formulas; // row → formula, for the few cells with one
     };

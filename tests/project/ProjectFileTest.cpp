@@ -108,6 +108,44 @@ TEST_F(ProjectFileTest, RoundTripKeepsEverything)
     EXPECT_EQ(SerializeProject(reopened), ReadBytes(path("rich.bdc")));
 }
 
+// A file of more than a few megabytes fills the sheet on a second thread:
+// the sheet must be the one the rows describe, and a file cut short must
+// still fail cleanly while that thread is at work.
+TEST_F(ProjectFileTest, LargeFilesOpenAlikeAndFailCleanly)
+{
+    Project project = NewProject();
+    const int rows = 240'000;
+    project.sheet.setRowCount(rows);
+    project.sheet.setColumnCount(6);
+    for (int r = 1; r <= rows; ++r) {
+        project.sheet.setCellText(r, 1, r % 2 ? "1" : "0");
+        project.sheet.setCellText(r, 2, std::to_string(r * 7 % 1000));
+        if (r % 3 != 0) {
+            project.sheet.setCellText(r, 3, std::to_string(r) + ".25");
+        }
+        project.sheet.setCellText(r, 4, r % 1000 == 0 ? std::string(300, 'x') : "caf\xE9");
+        if (r % 5 == 0) {
+            project.sheet.setCellText(r, 6, "last");
+        }
+    }
+    project.sheet.setCellText(rows, 6, "end");
+    ApplyColumnFormats(project, -1);
+    ASSERT_TRUE(SaveProject(project, path("large.bdc")).ok);
+    const std::string bytes = ReadBytes(path("large.bdc"));
+    ASSERT_GT(bytes.size(), std::size_t(9) << 20); // beyond the size that starts the thread
+
+    Project reopened;
+    ASSERT_TRUE(OpenProjectFile(path("large.bdc"), reopened, m_ui).ok);
+    ExpectSameContent(reopened, project);
+
+    WriteBytes(path("cut.bdc"), bytes.substr(0, bytes.size() * 2 / 3));
+    Project untouched = RichProject();
+    const OpenedProject cut = OpenProjectFile(path("cut.bdc"), untouched, m_ui);
+    EXPECT_FALSE(cut.ok);
+    EXPECT_THAT(cut.message, HasSubstr("damaged or incomplete"));
+    ExpectSameContent(untouched, RichProject());
+}
+
 TEST_F(ProjectFileTest, PacksTheSettingsIntoTheAttributes)
 {
     Project project = NewProject();
