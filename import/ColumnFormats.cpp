@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace brevol {
 
@@ -69,6 +72,10 @@ NumberReading ReadNumber(std::string_view text)
     return reading;
 }
 
+// Sheets smaller than this take no extra thread.
+constexpr long long kCellsPerWorker = 1'000'000;
+constexpr int kMostWorkers = 4;
+
 int Length(double value)
 {
     return static_cast<int>(ShortestDecimal(value).size());
@@ -121,8 +128,30 @@ void InferColumnFormats(Project& project, int which)
     if (first < 1 || last > project.columnCount()) {
         return;
     }
+    // Every cell is read once; on a large sheet the columns are shared out
+    // among the cores (the sheet is only read, so they need no lock).
+    const int columns = last - first + 1;
+    const long long cells = static_cast<long long>(project.rowCount()) * columns;
+    const int workers = cells < kCellsPerWorker
+                            ? 1
+                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                         std::min(columns, kMostWorkers));
+    std::vector<std::string> codes(static_cast<std::size_t>(columns));
+    const auto inferEvery = [&](int worker) {
+        for (int c = first + worker; c <= last; c += workers) {
+            codes[static_cast<std::size_t>(c - first)] = InferFormatCode(project.sheet, c);
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    for (int worker = 1; worker < workers; ++worker) {
+        helpers.push_back(std::async(std::launch::async, inferEvery, worker));
+    }
+    inferEvery(0);
+    for (std::future<void>& helper : helpers) {
+        helper.get();
+    }
     for (int c = first; c <= last; ++c) {
-        project.column(c).formatCode = InferFormatCode(project.sheet, c);
+        project.column(c).formatCode = std::move(codes[static_cast<std::size_t>(c - first)]);
     }
 }
 
