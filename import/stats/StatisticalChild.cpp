@@ -152,6 +152,28 @@ std::string NumberText(const Reading& reading, TemporalKind temporal, readstat_v
     return ShortestDecimal(number);
 }
 
+// The text with each character a portable file's reader showed for a byte
+// its table lacks replaced by what that byte stands for, in one pass: a
+// replacement may itself be a character that was shown for another byte.
+std::string PutBorrowedBack(std::string_view text,
+                            const std::vector<std::pair<std::string, std::string>>& borrowed)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto match = std::find_if(borrowed.begin(), borrowed.end(), [&](const auto& pair) {
+            return text.substr(at).starts_with(pair.first);
+        });
+        if (match != borrowed.end()) {
+            result += match->second;
+            at += match->first.size();
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
+
 int OnValue(int caseIndex, readstat_variable_t* variable, readstat_value_t value, void* context)
 {
     auto& reading = *static_cast<Reading*>(context);
@@ -175,13 +197,8 @@ int OnValue(int caseIndex, readstat_variable_t* variable, readstat_value_t value
         if (!reading.countText(view.size())) {
             return reading.stop("the file holds too much text to import");
         }
-        text.assign(view);
-        for (const auto& [shown, meant] : reading.borrowed) {
-            for (std::size_t at = text.find(shown); at != std::string::npos;
-                 at = text.find(shown, at + meant.size())) {
-                text.replace(at, shown.size(), meant);
-            }
-        }
+        text =
+            reading.borrowed.empty() ? std::string(view) : PutBorrowedBack(view, reading.borrowed);
     } else {
         text = NumberText(reading, reading.temporal[static_cast<std::size_t>(index)], value);
     }
@@ -243,7 +260,7 @@ bool DeclaresNoEncoding(const std::string& path, StatisticalKind kind)
 }
 
 // ReadStat reads a portable file through this source, which shows it the
-// file with its character table mended by FirstPlaceWins. ReadStat asks for
+// file with its character table mended by MendPortableTable. ReadStat asks for
 // one byte at a time there, so the source reads ahead in blocks.
 class PortableSource
 {

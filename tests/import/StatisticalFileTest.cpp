@@ -435,6 +435,14 @@ TEST(StatisticalFileTest, PortableFileFromPsppReadsAsItsSystemFile)
     // Portable files keep names of up to 8 capitals.
     EXPECT_EQ(portable.result.names, (std::vector<std::string>{"ID", "SCORE", "NAME", "BORN",
                                                                "CLOCK", "CODE", "RESPONDE"}));
+    // Letters and signs the character set lacks, among them ± and °, which
+    // are also signs a reader may show for such bytes.
+    const auto signs = ReadFile(kStats + "pspp_signs.por");
+    ASSERT_TRUE(signs.result.ok) << signs.result.message;
+    EXPECT_EQ(Rows(signs.sheet), Rows(ReadFile(kStats + "pspp_signs.sav").sheet));
+    EXPECT_EQ(Rows(signs.sheet), (std::vector<std::string>{"\xC2\xB1"
+                                                           "5 f\xC3\xBCr \xC3\xA8\xC2\xB0",
+                                                           "\xC3\xBC\xC2\xB1"}));
 }
 
 // Damaged copies of good files: each read fails with a message naming the

@@ -12,3 +12,12 @@ MISSING VALUES code (8, 9).
 SAVE OUTFILE='pspp_1252.sav'.
 SAVE OUTFILE='pspp_1252.zsav' /ZCOMPRESSED.
 EXPORT OUTFILE='pspp_portable.por'.
+* Signs and letters outside the portable character set, which one reader
+* shows as signs of the set: the reading must put back each in one pass.
+DATA LIST LIST /note (A20).
+BEGIN DATA.
+"±5 für è°"
+"ü±"
+END DATA.
+SAVE OUTFILE='pspp_signs.sav'.
+EXPORT OUTFILE='pspp_signs.por'.
