@@ -1,6 +1,6 @@
 #include "import/ColumnFormats.h"
 
-#include "import/Blanks.h"
+#include "text/TextHelpers.h"
 #include "project/EngineLimits.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
@@ -84,7 +84,7 @@ std::string InferFormatCode(const Sheet& sheet, int column)
     double largest = 0;
     double smallest = 999999;
     for (int r = 1; r <= sheet.rowCount(); ++r) {
-        const std::string_view text = TrimBlanks(sheet.cellText(r, column));
+        const std::string_view text = TrimSpaces(sheet.cellText(r, column));
         if (text.empty()) {
             continue;
         }

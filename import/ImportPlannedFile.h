@@ -4,7 +4,7 @@
 #include "import/TextImportObserver.h"
 #include "import/workbook/WorkbookReader.h"
 #include "project/Project.h"
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "import/ImportState.h"
 #include "import/TextImportObserver.h"
 #include "project/Project.h"
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <string>
 

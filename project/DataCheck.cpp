@@ -8,10 +8,11 @@
 #include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
 #include "project/ProjectOperations.h"
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
-#include "support/RegularFile.h"
+#include "fileio/RegularFile.h"
+#include "text/TextHelpers.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,11 +54,6 @@ constexpr CheckRule kWarningRules[] = {
 
 constexpr const char* kNewline = "\r\n";
 constexpr const char* kRowsSkipped = "   Some rows of data will be skipped.";
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Type letters are compared without regard to case.
 bool IsType(std::string_view typeCode, char letter)

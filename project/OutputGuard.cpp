@@ -4,7 +4,7 @@
 #include "project/EngineInput.h"
 #include "project/RunPaths.h"
 #include "support/FileUtils.h"
-#include "support/RegularFile.h"
+#include "fileio/RegularFile.h"
 
 #include <vector>
 

@@ -5,8 +5,9 @@
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "project/SheetFormulas.h"
-#include "support/AtomicFile.h"
-#include "support/RegularFile.h"
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <array>

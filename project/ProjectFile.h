@@ -2,9 +2,9 @@
 
 #include "project/Project.h"
 #include "project/ProjectFileProgress.h"
-#include "support/FileFaults.h"
+#include "fileio/FileFaults.h"
 #include "support/Prompt.h"
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <string>
 #include <string_view>

@@ -4,8 +4,8 @@
 #include "project/Project.h"
 #include "project/RunPaths.h"
 #include "project/RunUi.h"
-#include "support/FileFaults.h"
-#include "support/Result.h"
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 #include "support/UserInterface.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FileFaults.h"
+#include "fileio/FileFaults.h"
 #include "support/ScreenSize.h"
 
 #include <string>
@@ -92,11 +92,6 @@ void ParseSettingValue(const std::string& value, int count, const std::string& d
                        const std::string& listSeparator = ",",
                        const std::string& decimalSeparator = ".", bool convertDecimal = false,
                        ScreenSize screen = kFallbackScreen);
-
-// Every occurrence of `search` replaced; comparison 0 is exact, 1 ignores
-// case. An empty search text returns the text unchanged.
-std::string ReplaceText(const std::string& text, const std::string& search,
-                        const std::string& replacement, int comparison = 0);
 
 // The text before its first NUL character, or the whole text.
 std::string TrimAtNull(const std::string& text);

@@ -2,7 +2,7 @@
 
 #include "app/batch/BatchArguments.h"
 #include "project/Project.h"
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <iosfwd>
 #include <string>

@@ -5,7 +5,7 @@
 #include "import/stats/StatisticalKind.h"
 #include "import/workbook/IsolatedReader.h"
 #include "project/Sheet.h"
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <cstdint>
 #include <string>

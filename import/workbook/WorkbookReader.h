@@ -2,7 +2,7 @@
 
 #include "import/ImportProgress.h"
 #include "project/Sheet.h"
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "project/Project.h"
 #include "project/SheetSelection.h"
-#include "support/FileFaults.h"
-#include "support/Result.h"
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 

@@ -1,4 +1,4 @@
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 #include "common/DeadProcess.h"
 #include "common/FileBytes.h"
