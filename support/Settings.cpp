@@ -248,19 +248,6 @@ std::string SettingText(const SettingValue& value)
     return ec == std::errc() ? std::string(buffer, ptr) : std::string();
 }
 
-bool SettingBool(const SettingValue& value)
-{
-    if (const auto* b = std::get_if<bool>(&value)) {
-        return *b;
-    }
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        if (Lower(std::string(TrimSpaces(*s))) == "true") {
-            return true;
-        }
-    }
-    return SettingNumber(value) != 0.0;
-}
-
 std::string TrimAtNull(const std::string& text)
 {
     return text.substr(0, text.find('\0'));

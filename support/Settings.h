@@ -53,7 +53,6 @@ using SettingValue = std::variant<std::string, long long, double, bool>;
 double SettingNumber(const SettingValue& value);
 int SettingInt(const SettingValue& value);
 std::string SettingText(const SettingValue& value);
-bool SettingBool(const SettingValue& value);
 
 // Reads section/key and fills target[0 .. count-1] (growing the list to
 // `count` when it is shorter). `defaultValue` is a value text supplying every
