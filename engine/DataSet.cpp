@@ -45,15 +45,16 @@ brevol::Result CheckItems(const DataSet& data)
         const auto& counts = data.itemCounts[static_cast<std::size_t>(j)];
         const std::string& label = data.itemLabels[static_cast<std::size_t>(j)];
         if (counts[0] + counts[1] == 0) {
-            return brevol::Result::Failure("Item " + label +
-                                   " is missing (9) in every row used, so the model cannot be "
-                                   "fitted; leave the item out.");
+            return brevol::Result::Failure(
+                "Item " + label +
+                " is missing (9) in every row used, so the model cannot be "
+                "fitted; leave the item out.");
         }
         if (counts[0] == 0 || counts[1] == 0) {
             return brevol::Result::Failure("Item " + label + " has the response " +
-                                   (counts[0] == 0 ? "1" : "0") +
-                                   " in every row used where it is observed, so its "
-                                   "coefficients cannot be estimated; leave the item out.");
+                                           (counts[0] == 0 ? "1" : "0") +
+                                           " in every row used where it is observed, so its "
+                                           "coefficients cannot be estimated; leave the item out.");
         }
     }
     return brevol::Result::Success();
@@ -79,14 +80,15 @@ brevol::Result CheckCovariates(const DataSet& data)
         const std::string& label = data.covariateLabels[static_cast<std::size_t>(c)];
         if (largest == 0.0) {
             return brevol::Result::Failure("Covariate " + label +
-                                   " is 0 in every row used, so its effects cannot be "
-                                   "estimated; leave it out.");
+                                           " is 0 in every row used, so its effects cannot be "
+                                           "estimated; leave it out.");
         }
         // Squares of such values vanish, and their effects would be too large to compute.
         if (largest < kMinCovariateMagnitude || !(cross(c, c) > 0.0)) {
-            return brevol::Result::Failure("Covariate " + label + " is at most " + FormatLarge(largest) +
-                                   " in size in every row used, which is numerically zero; "
-                                   "rescale it (multiply it by a power of ten) or leave it out.");
+            return brevol::Result::Failure(
+                "Covariate " + label + " is at most " + FormatLarge(largest) +
+                " in size in every row used, which is numerically zero; "
+                "rescale it (multiply it by a power of ten) or leave it out.");
         }
     }
     const Eigen::VectorXd scale = cross.diagonal().cwiseSqrt().cwiseInverse();

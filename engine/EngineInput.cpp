@@ -1,4 +1,5 @@
 #include "engine/EngineInput.h"
+
 #include "text/TextHelpers.h"
 
 #include <algorithm>
@@ -226,7 +227,9 @@ private:
             const int onLine = std::min(kNamesPerLine, count - li * kNamesPerLine);
             for (int i = 0; i < onLine; ++i) {
                 const std::size_t start = static_cast<std::size_t>(i * kNameWidth);
-                names.push_back(start < line.size() ? std::string(brevol::TrimBlanks(line.substr(start, kNameWidth))) : "");
+                names.push_back(start < line.size() ? std::string(brevol::TrimBlanks(
+                                                          line.substr(start, kNameWidth)))
+                                                    : "");
             }
         }
         return true;
@@ -333,7 +336,8 @@ private:
                     if (value.value != 0.0 && value.value != 1.0 && value.value != 9.0) {
                         return Fail(lineIndex, where() + ": the response of " + ColumnName(in, c) +
                                                    " (" + span(position, width) + ", \"" +
-                                                   std::string(brevol::TrimBlanks(field)) + "\") is not 0, 1 or 9 (missing).");
+                                                   std::string(brevol::TrimBlanks(field)) +
+                                                   "\") is not 0, 1 or 9 (missing).");
                     }
                     in.responses.push_back(static_cast<std::uint8_t>(value.value));
                 } else if (c < items + covariates) {
@@ -341,7 +345,8 @@ private:
                 } else {
                     if (value.value < 0.0) {
                         return Fail(lineIndex, where() + ": " + ColumnName(in, c) + " (" +
-                                                   span(position, width) + ", \"" + std::string(brevol::TrimBlanks(field)) +
+                                                   span(position, width) + ", \"" +
+                                                   std::string(brevol::TrimBlanks(field)) +
                                                    "\") is negative.");
                     }
                     weight = value.value;

@@ -177,6 +177,32 @@ int CreateTemporaryBeside(const std::string& target, TemporaryFile& temporary)
 #endif
 }
 
+std::string CreateUniqueFile(const std::string& stem, const std::string& suffix)
+{
+#ifdef _WIN32
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate =
+            stem + std::to_string(100000 + std::random_device{}() % 900000) + suffix;
+        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+            std::fclose(file);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
+#else
+    std::string candidate = stem + "XXXXXX" + suffix;
+    const int fd = ::mkstemps(candidate.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    return candidate;
+#endif
+}
+
 bool FlushFileToDisk(std::FILE* file)
 {
     if (std::fflush(file) != 0) {

@@ -80,6 +80,11 @@ std::string ReplacementTarget(const std::string& path);
 // kill) are removed first. The error number on failure, else 0.
 int CreateTemporaryBeside(const std::string& target, TemporaryFile& temporary);
 
+// Creates a new, empty file named `stem`, six unpredictable characters and
+// `suffix`, exclusively (nothing that exists at a name, a link least of all,
+// is opened); its path, or "" with errno set when it cannot be created.
+std::string CreateUniqueFile(const std::string& stem, const std::string& suffix);
+
 // Pushes the stream's buffers and the system's cache to the disk; false (with
 // errno set) when the disk refused them.
 bool FlushFileToDisk(std::FILE* file);

@@ -1,9 +1,9 @@
 #include "import/ColumnFormats.h"
 
-#include "text/TextHelpers.h"
 #include "project/EngineLimits.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

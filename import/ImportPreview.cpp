@@ -6,8 +6,8 @@
 #include "import/LineReader.h"
 #include "import/Rounding.h"
 #include "import/TextPositions.h"
-#include "text/DelimitedFields.h"
 #include "project/NumberText.h"
+#include "text/DelimitedFields.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>

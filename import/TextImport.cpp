@@ -4,8 +4,8 @@
 #include "import/HeaderRow.h"
 #include "import/ImportLimits.h"
 #include "import/LineReader.h"
-#include "text/DelimitedFields.h"
 #include "project/NumberText.h"
+#include "text/DelimitedFields.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>

@@ -66,8 +66,7 @@ void AtomicFileWriter::Write(const std::filesystem::path& target, std::string_vi
     case brevol::ReplaceFault::Write:
         throw std::runtime_error("cannot write " + beside + ": " + Reason(outcome.error));
     case brevol::ReplaceFault::Rename:
-        throw std::runtime_error("cannot replace " + outcome.target + ": " +
-                                 Reason(outcome.error));
+        throw std::runtime_error("cannot replace " + outcome.target + ": " + Reason(outcome.error));
     }
 }
 

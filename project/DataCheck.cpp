@@ -1,5 +1,7 @@
 #include "project/DataCheck.h"
 
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "project/CellMemo.h"
 #include "project/DataCheckRules.h"
 #include "project/EngineLimits.h"
@@ -8,10 +10,8 @@
 #include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
 #include "project/ProjectOperations.h"
-#include "fileio/AtomicFile.h"
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
-#include "fileio/RegularFile.h"
 #include "text/TextHelpers.h"
 
 #include <cstdio>

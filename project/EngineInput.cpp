@@ -1,13 +1,13 @@
 #include "project/EngineInput.h"
 
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "project/CellMemo.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 #include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
-#include "fileio/AtomicFile.h"
 #include "support/FileUtils.h"
-#include "fileio/RegularFile.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "project/Project.h"
 #include "fileio/FileFaults.h"
 #include "fileio/Result.h"
+#include "project/Project.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #include "project/FormulaText.h"
+
 #include "text/TextHelpers.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "project/NumberText.h"
+
 #include "text/TextHelpers.h"
 
 #include <array>

@@ -7,9 +7,7 @@
 
 namespace brevol {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 bool SaveNeedsSaveAs(std::string_view fileName, std::string_view caption, bool namedAfterImport)
 {

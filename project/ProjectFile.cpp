@@ -1,12 +1,12 @@
 #include "project/ProjectFile.h"
 
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "project/FormulaText.h"
 #include "project/JsonEventReader.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "project/SheetFormulas.h"
-#include "fileio/AtomicFile.h"
-#include "fileio/RegularFile.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "support/FileDialogRules.h"
 
-#include "text/DelimitedText.h"
 #include "support/FileUtils.h"
 #include "support/Settings.h"
+#include "text/DelimitedText.h"
 #include "text/TextHelpers.h"
 
 #include <cctype>

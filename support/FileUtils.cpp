@@ -444,13 +444,7 @@ std::string TempFileName(const std::string& prefix)
     if (ec) {
         folder = "/tmp";
     }
-    std::string name = (folder / (stem + "XXXXXX.tmp")).string();
-    const int fd = mkstemps(name.data(), 4);
-    if (fd < 0) {
-        return {};
-    }
-    ::close(fd);
-    return name;
+    return CreateUniqueFile((folder / stem).string(), ".tmp");
 #endif
 }
 

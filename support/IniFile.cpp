@@ -66,8 +66,8 @@ std::optional<std::string> SectionName(const std::string& line)
         return std::nullopt;
     }
     const std::size_t close = trimmed.find(']');
-    return std::string(TrimBlanks(
-        std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+    return std::string(TrimBlanks(std::string_view(trimmed).substr(
+        1, close == std::string::npos ? std::string::npos : close - 1)));
 }
 
 // The key of a "key=value" line and where its value starts.

@@ -1,9 +1,9 @@
 #include "support/Settings.h"
 
-#include "text/DelimitedText.h"
 #include "support/FileUtils.h"
 #include "support/IniFile.h"
 #include "support/ProgramInfo.h"
+#include "text/DelimitedText.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>
@@ -379,8 +379,7 @@ void ReadSetting(const std::string& section, const std::string& key,
             found = ReplaceText(text, kTabCode, "\t", 1);
         }
     }
-    const std::string value =
-        found ? std::string(TrimSpaces(TrimAtNull(*found))) : defaultValue;
+    const std::string value = found ? std::string(TrimSpaces(TrimAtNull(*found))) : defaultValue;
     ParseSettingValue(value, count, defaultValue, target, valueType, listSeparator,
                       decimalSeparator, convertDecimal, screen);
 }

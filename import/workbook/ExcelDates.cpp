@@ -1,4 +1,5 @@
 #include "import/workbook/ExcelDates.h"
+
 #include "text/TextHelpers.h"
 
 #include <cctype>

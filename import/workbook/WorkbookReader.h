@@ -1,8 +1,8 @@
 #pragma once
 
+#include "fileio/Result.h"
 #include "import/ImportProgress.h"
 #include "project/Sheet.h"
-#include "fileio/Result.h"
 
 #include <string>
 #include <vector>

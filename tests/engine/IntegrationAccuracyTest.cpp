@@ -33,8 +33,7 @@ TEST(IntegrationAccuracyTest, StartingGridAgreesWithAMuchFinerOne)
         const ModelShape shape(c.items, c.factors, 2);
         const int points = AccuratePointsPerFactor(c.factors, c.rows);
         MarginalLikelihood used(s.data, shape, MakeProductRule(c.factors, points));
-        const QuadratureRule referenceRule = MakeProductRule(c.factors, c.referencePoints);
-        MarginalLikelihood reference(s.data, shape, referenceRule);
+        MarginalLikelihood reference(s.data, shape, MakeProductRule(c.factors, c.referencePoints));
         const Eigen::VectorXd truth = shape.Pack(s.truth);
         const Eigen::VectorXd start = shape.Pack(StartingValues(s.data));
         const Eigen::VectorXd halfway = 0.5 * (truth + start);
@@ -74,7 +73,8 @@ TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
     for (const Case& c : {Case{4, 60, 17}, Case{5, 20, 13}}) {
         const test::Simulation s = test::Simulate(c.rows, 10, c.factors, 2, 17);
         const ModelShape shape(10, c.factors, 2);
-        MarginalLikelihood reference(s.data, shape, MakeProductRule(c.factors, c.referencePoints));
+        const QuadratureRule referenceRule = MakeProductRule(c.factors, c.referencePoints);
+        MarginalLikelihood reference(s.data, shape, referenceRule);
         const Eigen::VectorXd truth = shape.Pack(s.truth);
         const Eigen::VectorXd start = shape.Pack(StartingValues(s.data));
         const Eigen::VectorXd halfway = 0.5 * (truth + start);

@@ -1,7 +1,6 @@
 #include "text/TextHelpers.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace brevol;
@@ -40,12 +39,9 @@ TEST(TextHelpers, CaseRules)
         bool equalIgnoringCase;
     };
     const Case cases[] = {
-        {"<CSV>", "<csv>", true},
-        {"General", "gENERAL", true},
-        {"abc", "abd", false},
-        {"ab", "abc", false},
-        {"", "", true},
-        {"[", "{", false}, // '[' + 32 is '{': only letters fold
+        {"<CSV>", "<csv>", true}, {"General", "gENERAL", true},
+        {"abc", "abd", false},    {"ab", "abc", false},
+        {"", "", true},           {"[", "{", false}, // '[' + 32 is '{': only letters fold
         {"@", "`", false},
     };
     for (const Case& c : cases) {
