@@ -1,5 +1,7 @@
 #include "engine/ColumnFormat.h"
 
+#include "text/TextHelpers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -138,15 +140,7 @@ FormatLineResult ParseFormatLine(std::string_view line)
 FieldValue ReadField(std::string_view field, const ColumnFormat& format)
 {
     FieldValue result;
-    std::size_t first = 0;
-    std::size_t last = field.size();
-    while (first < last && IsBlank(field[first])) {
-        ++first;
-    }
-    while (last > first && IsBlank(field[last - 1])) {
-        --last;
-    }
-    const std::string_view text = field.substr(first, last - first);
+    const std::string_view text = brevol::TrimBlanks(field);
     if (text.empty()) {
         result.problem = "is blank";
         return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Status.h"
+#include "fileio/Result.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ struct ColumnFormat
     friend bool operator==(const ColumnFormat&, const ColumnFormat&) = default;
 };
 
-struct FormatLineResult : Status
+struct FormatLineResult : brevol::Result
 {
     std::vector<ColumnFormat> columns;
 };

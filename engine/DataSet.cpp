@@ -39,29 +39,30 @@ std::string RowKey(const std::uint8_t* responses, int items, const double* covar
     return key;
 }
 
-Status CheckItems(const DataSet& data)
+brevol::Result CheckItems(const DataSet& data)
 {
     for (int j = 0; j < data.items; ++j) {
         const auto& counts = data.itemCounts[static_cast<std::size_t>(j)];
         const std::string& label = data.itemLabels[static_cast<std::size_t>(j)];
         if (counts[0] + counts[1] == 0) {
-            return Status::Failure("Item " + label +
-                                   " is missing (9) in every row used, so the model cannot be "
-                                   "fitted; leave the item out.");
+            return brevol::Result::Failure(
+                "Item " + label +
+                " is missing (9) in every row used, so the model cannot be "
+                "fitted; leave the item out.");
         }
         if (counts[0] == 0 || counts[1] == 0) {
-            return Status::Failure("Item " + label + " has the response " +
-                                   (counts[0] == 0 ? "1" : "0") +
-                                   " in every row used where it is observed, so its "
-                                   "coefficients cannot be estimated; leave the item out.");
+            return brevol::Result::Failure("Item " + label + " has the response " +
+                                           (counts[0] == 0 ? "1" : "0") +
+                                           " in every row used where it is observed, so its "
+                                           "coefficients cannot be estimated; leave the item out.");
         }
     }
-    return Status::Success();
+    return brevol::Result::Success();
 }
 
 // Cholesky of the weighted cross-products scaled to a unit diagonal: a
 // pivot that vanishes marks a covariate that the earlier ones reproduce.
-Status CheckCovariates(const DataSet& data)
+brevol::Result CheckCovariates(const DataSet& data)
 {
     const int nc = data.covariates;
     Eigen::MatrixXd cross = Eigen::MatrixXd::Zero(nc, nc);
@@ -78,15 +79,16 @@ Status CheckCovariates(const DataSet& data)
         }
         const std::string& label = data.covariateLabels[static_cast<std::size_t>(c)];
         if (largest == 0.0) {
-            return Status::Failure("Covariate " + label +
-                                   " is 0 in every row used, so its effects cannot be "
-                                   "estimated; leave it out.");
+            return brevol::Result::Failure("Covariate " + label +
+                                           " is 0 in every row used, so its effects cannot be "
+                                           "estimated; leave it out.");
         }
         // Squares of such values vanish, and their effects would be too large to compute.
         if (largest < kMinCovariateMagnitude || !(cross(c, c) > 0.0)) {
-            return Status::Failure("Covariate " + label + " is at most " + FormatLarge(largest) +
-                                   " in size in every row used, which is numerically zero; "
-                                   "rescale it (multiply it by a power of ten) or leave it out.");
+            return brevol::Result::Failure(
+                "Covariate " + label + " is at most " + FormatLarge(largest) +
+                " in size in every row used, which is numerically zero; "
+                "rescale it (multiply it by a power of ten) or leave it out.");
         }
     }
     const Eigen::VectorXd scale = cross.diagonal().cwiseSqrt().cwiseInverse();
@@ -95,7 +97,7 @@ Status CheckCovariates(const DataSet& data)
     for (int c = 0; c < nc; ++c) {
         double pivot = unit(c, c) - factor.row(c).head(c).squaredNorm();
         if (pivot < 1e-10) {
-            return Status::Failure(
+            return brevol::Result::Failure(
                 "Covariate " + data.covariateLabels[static_cast<std::size_t>(c)] +
                 " is a linear combination of the covariates before it (" +
                 (c == 1 ? data.covariateLabels[0] : "the first " + std::to_string(c)) +
@@ -107,7 +109,7 @@ Status CheckCovariates(const DataSet& data)
             factor(r, c) = (unit(r, c) - factor.row(r).head(c).dot(factor.row(c).head(c))) / pivot;
         }
     }
-    return Status::Success();
+    return brevol::Result::Success();
 }
 
 } // namespace
@@ -234,7 +236,7 @@ DataSetResult PrepareData(const EngineInput& input)
                          ", so use fewer items, covariates or factors.";
         return result;
     }
-    Status check = CheckItems(data);
+    brevol::Result check = CheckItems(data);
     if (check.ok) {
         check = CheckCovariates(data);
     }

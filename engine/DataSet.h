@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineInput.h"
-#include "engine/Status.h"
+#include "fileio/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +57,7 @@ struct DataSet
     }
 };
 
-struct DataSetResult : Status
+struct DataSetResult : brevol::Result
 {
     DataSet data;
 };

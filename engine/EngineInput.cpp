@@ -1,5 +1,7 @@
 #include "engine/EngineInput.h"
 
+#include "text/TextHelpers.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -9,19 +11,6 @@ namespace {
 
 constexpr int kNameWidth = 9;
 constexpr int kNamesPerLine = 8;
-
-std::string Trim(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t')) {
-        ++first;
-    }
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) {
-        --last;
-    }
-    return std::string(text.substr(first, last - first));
-}
 
 // Splits into lines at LF, dropping a CR before it; a last line without LF
 // counts, an empty remainder after the final LF does not.
@@ -152,7 +141,7 @@ private:
         if (at >= m_lines.size()) {
             return Missing(at, "the row count line");
         }
-        const std::string countText = Trim(m_lines[at]);
+        const std::string countText(brevol::TrimBlanks(m_lines[at]));
         const long long declared = WholeNumber(countText, 1LL << 50);
         if (declared < 0) {
             return Fail(at,
@@ -238,7 +227,9 @@ private:
             const int onLine = std::min(kNamesPerLine, count - li * kNamesPerLine);
             for (int i = 0; i < onLine; ++i) {
                 const std::size_t start = static_cast<std::size_t>(i * kNameWidth);
-                names.push_back(start < line.size() ? Trim(line.substr(start, kNameWidth)) : "");
+                names.push_back(start < line.size() ? std::string(brevol::TrimBlanks(
+                                                          line.substr(start, kNameWidth)))
+                                                    : "");
             }
         }
         return true;
@@ -288,7 +279,7 @@ private:
     bool ReadRows(std::size_t at, long long declared, EngineInput& in)
     {
         std::size_t end = m_lines.size();
-        while (end > at && Trim(m_lines[end - 1]).empty()) {
+        while (end > at && brevol::TrimBlanks(m_lines[end - 1]).empty()) {
             --end; // blank lines after the data are not rows
         }
         const long long present = static_cast<long long>(end - at);
@@ -345,7 +336,8 @@ private:
                     if (value.value != 0.0 && value.value != 1.0 && value.value != 9.0) {
                         return Fail(lineIndex, where() + ": the response of " + ColumnName(in, c) +
                                                    " (" + span(position, width) + ", \"" +
-                                                   Trim(field) + "\") is not 0, 1 or 9 (missing).");
+                                                   std::string(brevol::TrimBlanks(field)) +
+                                                   "\") is not 0, 1 or 9 (missing).");
                     }
                     in.responses.push_back(static_cast<std::uint8_t>(value.value));
                 } else if (c < items + covariates) {
@@ -353,14 +345,15 @@ private:
                 } else {
                     if (value.value < 0.0) {
                         return Fail(lineIndex, where() + ": " + ColumnName(in, c) + " (" +
-                                                   span(position, width) + ", \"" + Trim(field) +
+                                                   span(position, width) + ", \"" +
+                                                   std::string(brevol::TrimBlanks(field)) +
                                                    "\") is negative.");
                     }
                     weight = value.value;
                 }
                 position += width;
             }
-            if (line.size() > totalWidth && !Trim(line.substr(totalWidth)).empty()) {
+            if (line.size() > totalWidth && !brevol::TrimBlanks(line.substr(totalWidth)).empty()) {
                 return Fail(lineIndex, where() + " has characters after column " +
                                            std::to_string(totalWidth) +
                                            ", where the format line ends.");

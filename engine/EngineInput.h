@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ColumnFormat.h"
-#include "engine/Status.h"
+#include "fileio/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ struct EngineInput
     std::int64_t Rows() const { return static_cast<std::int64_t>(weights.size()); }
 };
 
-struct EngineInputResult : Status
+struct EngineInputResult : brevol::Result
 {
     EngineInput input;
 };

@@ -23,9 +23,10 @@ public:
     virtual void Remove(const std::string& path) = 0;
 };
 
-// The real files: Replace writes a temporary file beside the target and
-// renames it over the target; a target that is not a regular file (a device,
-// a pipe, a link to one) is refused and left as it is.
+// The real files, through the shared safe-file library (fileio/): Replace
+// writes a temporary file beside the target and renames it over the target;
+// a target that is not a regular file (a device, a pipe, a link to one) is
+// refused and left as it is.
 class DiskFiles final : public FileAccess
 {
 public:

@@ -59,8 +59,6 @@ public:
     MarginalLikelihood(const DataSet& data, const ModelShape& shape, QuadratureRule rule);
 
     void SetRule(QuadratureRule rule) { m_rule = std::move(rule); }
-    const QuadratureRule& Rule() const { return m_rule; }
-    const ModelShape& Shape() const { return m_shape; }
 
     // Places every row's nodes afresh at the given coefficients (and keeps
     // the placement as LastPlacement()), then evaluates.

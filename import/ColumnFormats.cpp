@@ -1,9 +1,9 @@
 #include "import/ColumnFormats.h"
 
-#include "import/Blanks.h"
 #include "project/EngineLimits.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +91,7 @@ std::string InferFormatCode(const Sheet& sheet, int column)
     double largest = 0;
     double smallest = 999999;
     for (int r = 1; r <= sheet.rowCount(); ++r) {
-        const std::string_view text = TrimBlanks(sheet.cellText(r, column));
+        const std::string_view text = TrimSpaces(sheet.cellText(r, column));
         if (text.empty()) {
             continue;
         }

@@ -1,6 +1,7 @@
 #include "import/HeaderRow.h"
 
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 #include "project/ProjectOperations.h"
 #include "support/FileUtils.h"
 #include "support/Settings.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,21 +16,6 @@
 namespace brevol {
 
 namespace {
-
-bool EndsWith(const std::string& text, const std::string& tail, bool ignoreCase)
-{
-    if (text.size() < tail.size()) {
-        return false;
-    }
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
-                      [ignoreCase](char a, char b) {
-                          if (ignoreCase) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          }
-                          return a == b;
-                      });
-}
 
 // Workbooks: lists the worksheets and lets the user pick one when there are
 // several.
@@ -117,12 +103,12 @@ std::string FileInUseMessage(const std::string& path)
 
 bool IsCsvName(const std::string& path)
 {
-    return EndsWith(path, "csv", true);
+    return EndsWithIgnoringCase(path, "csv");
 }
 
 bool IsXlsName(const std::string& path)
 {
-    return EndsWith(path, "xls", false);
+    return path.ends_with("xls");
 }
 
 std::string ImportedProjectPath(const std::string& path)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "fileio/Result.h"
 #include "import/ImportPlan.h"
 #include "import/TextImportObserver.h"
 #include "import/workbook/WorkbookReader.h"
 #include "project/Project.h"
-#include "support/Result.h"
 
 #include <string>
 

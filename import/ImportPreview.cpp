@@ -6,8 +6,9 @@
 #include "import/LineReader.h"
 #include "import/Rounding.h"
 #include "import/TextPositions.h"
-#include "import/tokenizer/DelimitedFields.h"
 #include "project/NumberText.h"
+#include "text/DelimitedFields.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "import/InputFile.h"
 
-#include "support/RegularFile.h"
+#include "fileio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,6 @@ public:
 
     // The message names the file and says why it cannot be read.
     Result open(const std::string& path);
-    bool isOpen() const { return m_file != nullptr; }
     void close();
 
     // The size in bytes when the file was opened.

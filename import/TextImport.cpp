@@ -1,12 +1,12 @@
 #include "import/TextImport.h"
 
-#include "import/Blanks.h"
 #include "import/FixedColumns.h"
 #include "import/HeaderRow.h"
 #include "import/ImportLimits.h"
 #include "import/LineReader.h"
-#include "import/tokenizer/DelimitedFields.h"
 #include "project/NumberText.h"
+#include "text/DelimitedFields.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <climits>
@@ -138,7 +138,7 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
             // lines no rows: the sheet is trimmed to its texts afterwards, so
             // only texts cost memory.
             std::size_t count = fields->size();
-            while (count > 0 && TrimBlanks((*fields)[count - 1]).empty()) {
+            while (count > 0 && TrimSpaces((*fields)[count - 1]).empty()) {
                 --count;
             }
             if (count == 0) {
@@ -163,7 +163,7 @@ ImportOutcome ReadTextIntoSheet(const std::string& path, ImportState& state, Pro
             }
             const int r = static_cast<int>(row);
             for (std::size_t j = 0; j < count; ++j) {
-                const std::string_view text = TrimBlanks((*fields)[j]);
+                const std::string_view text = TrimSpaces((*fields)[j]);
                 if (!text.empty()) {
                     sheet.loadCellText(r, static_cast<int>(j + 1), text);
                 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fileio/Result.h"
 #include "import/ImportState.h"
 #include "import/TextImportObserver.h"
 #include "project/Project.h"
-#include "support/Result.h"
 
 #include <string>
 

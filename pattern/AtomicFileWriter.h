@@ -6,16 +6,10 @@
 
 namespace pattern {
 
-// Replaces a file's content all at once: the bytes go to a temporary file in
-// the same folder, which is flushed to disk and then renamed over the target.
-// A failure at any step removes the temporary file and leaves the target as
-// it was. The temporary file gets an unpredictable name and is created
-// exclusively, so nothing planted at a name (a link least of all) is ever
-// written through; temporary files left by a writer that was killed are
-// removed once it is gone. A target that is a symbolic link stays one (the
-// file it leads to is replaced), and a replaced file keeps its permissions.
-// A target that exists and is not a regular file (a device, a pipe, a link to
-// one) is refused and left as it is.
+// Replaces a file's content all at once through the shared atomic writer
+// (fileio/AtomicFile.h: temporary file beside the target, flushed, renamed
+// over it; links followed; a target that is not a regular file refused),
+// with the pattern program's wording of a failure.
 class AtomicFileWriter
 {
 public:

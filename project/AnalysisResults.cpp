@@ -1,6 +1,7 @@
 #include "project/AnalysisResults.h"
 
 #include "project/ResultText.h"
+#include "text/TextHelpers.h"
 
 #include <filesystem>
 #include <sstream>
@@ -38,15 +39,6 @@ void ReadOne(const std::string& path, ResultFileState& state, std::string& messa
     product = read(text, FileNameOf(path));
     state = product.ok ? ResultFileState::Read : ResultFileState::Damaged;
     message = product.message;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 } // namespace
@@ -103,7 +95,7 @@ std::optional<std::vector<double>> ReadCovariateMeans(std::string_view text, int
             return std::nullopt;
         }
     }
-    if (!lines.nextLine(line) || Trimmed(line) != "1") {
+    if (!lines.nextLine(line) || TrimSpaces(line) != "1") {
         return std::nullopt;
     }
     std::vector<double> means;
@@ -111,7 +103,7 @@ std::optional<std::vector<double>> ReadCovariateMeans(std::string_view text, int
         if (!lines.nextLine(line) || line.size() <= 10) {
             return std::nullopt;
         }
-        const std::optional<double> value = ResultText::Number(Trimmed(line.substr(10)));
+        const std::optional<double> value = ResultText::Number(TrimSpaces(line.substr(10)));
         if (!value || *value != *value) {
             return std::nullopt;
         }

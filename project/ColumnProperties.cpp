@@ -3,6 +3,7 @@
 #include "project/ColumnSpec.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "project/DataCheck.h"
 
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "project/CellMemo.h"
 #include "project/DataCheckRules.h"
 #include "project/EngineLimits.h"
@@ -8,10 +10,9 @@
 #include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
 #include "project/ProjectOperations.h"
-#include "support/AtomicFile.h"
 #include "support/BusyPointer.h"
 #include "support/FileUtils.h"
-#include "support/RegularFile.h"
+#include "text/TextHelpers.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,11 +54,6 @@ constexpr CheckRule kWarningRules[] = {
 
 constexpr const char* kNewline = "\r\n";
 constexpr const char* kRowsSkipped = "   Some rows of data will be skipped.";
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Type letters are compared without regard to case.
 bool IsType(std::string_view typeCode, char letter)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 #include "project/Project.h"
-#include "support/FileFaults.h"
-#include "support/Result.h"
 #include "support/UserInterface.h"
 
 #include <string>

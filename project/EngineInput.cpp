@@ -1,13 +1,14 @@
 #include "project/EngineInput.h"
 
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "project/CellMemo.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
 #include "project/OutputGuard.h"
 #include "project/PlainDecimal.h"
-#include "support/AtomicFile.h"
 #include "support/FileUtils.h"
-#include "support/RegularFile.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <optional>
@@ -44,25 +45,6 @@ struct ListColumn
     int decimals = 0;
     bool numeric = false; // an I or F code, as the check requires
 };
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return UpperAscii(x) == UpperAscii(y);
-           });
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), UpperAscii);
-    return result;
-}
 
 // An F code whose width cannot hold its decimals is written with the width
 // its values take (F3.2 becomes F4.2), keeping the letter's case.
@@ -165,7 +147,7 @@ std::string FormatLine(const std::vector<ListColumn>& list)
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t end = start + 1;
-        while (end < list.size() && EqualIgnoringCase(list[end].code, list[start].code)) {
+        while (end < list.size() && EqualsIgnoringAsciiCase(list[end].code, list[start].code)) {
             ++end;
         }
         if (start > 0) {
@@ -174,7 +156,7 @@ std::string FormatLine(const std::vector<ListColumn>& list)
         if (end - start > 1) {
             line += std::to_string(end - start);
         }
-        line += Upper(list[start].code);
+        line += UpperAscii(list[start].code);
         start = end;
     }
     return line + ")";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Result.h"
+#include "fileio/Result.h"
 
 #include <string>
 #include <string_view>

@@ -1,17 +1,13 @@
 #include "project/FormatCode.h"
 
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 
 namespace brevol {
 
 namespace {
-
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // A width or a count of decimals: the whole number of a part of the code, or
 // nothing when it is not one in 0 … 32767.
@@ -47,7 +43,7 @@ ParsedFormatCode ParseFormatCode(std::string_view code)
     if (code.empty()) {
         return parsed;
     }
-    parsed.kind = Upper(code.front());
+    parsed.kind = UpperAscii(code.front());
     const std::string_view rest = code.substr(1);
     if (parsed.kind == 'F') {
         const auto dot = rest.find('.');

@@ -1,5 +1,7 @@
 #include "project/FormulaText.h"
 
+#include "text/TextHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -21,11 +23,6 @@ bool IsDigit(char c)
 bool IsWordChar(char c)
 {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '$';
-}
-
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::size_t SkipSpaces(std::string_view text, std::size_t i)
@@ -120,7 +117,7 @@ std::optional<int> ColumnOfLetters(std::string_view letters)
         if (!IsLetter(c)) {
             return std::nullopt;
         }
-        column = column * 26 + (Upper(c) - 'A' + 1);
+        column = column * 26 + (UpperAscii(c) - 'A' + 1);
         if (column > INT_MAX) {
             return std::nullopt;
         }
@@ -180,7 +177,7 @@ std::vector<FormulaToken> TokenizeFormula(std::string_view text)
             if (next < text.size() && text[next] == '(' && word.find('$') == std::string::npos) {
                 token.kind = Kind::Function;
                 for (const char w : word) {
-                    token.name += Upper(w);
+                    token.name += UpperAscii(w);
                 }
             } else if (ref) {
                 token.kind = Kind::Reference;
@@ -202,7 +199,7 @@ std::vector<FormulaToken> TokenizeFormula(std::string_view text)
             const std::string_view mark = kFormulaRefError;
             std::string candidate;
             for (const char m : text.substr(i, mark.size())) {
-                candidate += Upper(m);
+                candidate += UpperAscii(m);
             }
             token.kind = candidate == mark ? Kind::Error : Kind::Invalid;
             i += token.kind == Kind::Error ? mark.size() : 1;

@@ -1,5 +1,7 @@
 #include "project/NumberText.h"
 
+#include "text/TextHelpers.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -81,16 +83,6 @@ bool ScanNumber(std::string_view text, long long& magnitude)
 }
 
 } // namespace
-
-std::string_view TrimSpaces(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 std::optional<double> ParseNumber(std::string_view text)
 {

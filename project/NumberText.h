@@ -14,9 +14,6 @@ namespace brevol {
 // exponent: "E" or "e", an optional sign and at least one digit. A number too
 // large for a double (1E999) is not a number.
 
-// Removes leading and trailing spaces (only the space character).
-std::string_view TrimSpaces(std::string_view text);
-
 // The value of a text that is a number; nothing otherwise.
 std::optional<double> ParseNumber(std::string_view text);
 

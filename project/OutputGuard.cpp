@@ -1,10 +1,10 @@
 #include "project/OutputGuard.h"
 
+#include "fileio/RegularFile.h"
 #include "project/DataCheck.h"
 #include "project/EngineInput.h"
 #include "project/RunPaths.h"
 #include "support/FileUtils.h"
-#include "support/RegularFile.h"
 
 #include <vector>
 

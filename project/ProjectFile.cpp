@@ -1,13 +1,14 @@
 #include "project/ProjectFile.h"
 
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "project/FormulaText.h"
 #include "project/JsonEventReader.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "project/SheetFormulas.h"
 #include "project/SheetLoader.h"
-#include "support/AtomicFile.h"
-#include "support/RegularFile.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 #include "project/Project.h"
 #include "project/ProjectFileProgress.h"
-#include "support/FileFaults.h"
 #include "support/Prompt.h"
-#include "support/Result.h"
 
 #include <string>
 #include <string_view>

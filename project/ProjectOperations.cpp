@@ -1,6 +1,7 @@
 #include "project/ProjectOperations.h"
 
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <set>
 
@@ -22,18 +23,13 @@ bool HasNumberAfter(std::string_view label, std::string_view prefix)
 
 bool IsFirstLetter(std::string_view code, char letter)
 {
-    return !code.empty() && (code.front() == letter || code.front() == letter - 'A' + 'a');
+    return !code.empty() && UpperAscii(code.front()) == letter;
 }
 
 void FormatColumn(Project& project, int column)
 {
     ColumnSpec& spec = project.column(column);
-    std::string upper = spec.formatCode;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    const std::string upper = UpperAscii(spec.formatCode);
     if (upper.find('A') != std::string::npos) {
         // textual, below
     } else if (upper.find('I') != std::string::npos) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 #include "project/EngineLauncher.h"
 #include "project/Project.h"
 #include "project/RunPaths.h"
 #include "project/RunUi.h"
-#include "support/FileFaults.h"
-#include "support/Result.h"
 #include "support/UserInterface.h"
 
 #include <cstdint>

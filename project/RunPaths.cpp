@@ -2,6 +2,7 @@
 
 #include "support/FileUtils.h"
 #include "support/Process.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,13 +19,6 @@ std::string ShortFormOf(const std::string& path)
     const std::string shortPath = ShortPathOf(path);
     return shortPath.empty() ? path : shortPath;
 }
-
-#ifdef _WIN32
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-#endif
 
 } // namespace
 
@@ -50,9 +44,7 @@ std::string EngineCommandLine(const RunPaths& paths)
 bool SamePathText(const std::string& a, const std::string& b)
 {
 #ifdef _WIN32
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
+    return EqualsIgnoringAsciiCase(a, b);
 #else
     return a == b;
 #endif

@@ -2,6 +2,7 @@
 
 #include "project/NumberText.h"
 #include "project/SheetEditing.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cassert>

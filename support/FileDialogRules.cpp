@@ -1,41 +1,15 @@
 #include "support/FileDialogRules.h"
 
-#include "import/tokenizer/DelimitedText.h"
 #include "support/FileUtils.h"
 #include "support/Settings.h"
+#include "text/DelimitedText.h"
+#include "text/TextHelpers.h"
 
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
 namespace brevol {
-
-namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& tail)
-{
-    if (text.size() < tail.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) !=
-            std::tolower(static_cast<unsigned char>(tail[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string TrimSpaces(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
 
 std::string RememberedFolder()
 {
@@ -126,7 +100,7 @@ OverwriteDecision ConfirmOverwrite(const std::string& name, const std::string& k
 {
     if (FileExists(name, ui)) {
         const PromptAnswer answer = ui.askWithDefault(
-            "The file " + TrimSpaces(name) +
+            "The file " + std::string(TrimSpaces(name)) +
                 " already contains data.\nWould you like to delete the existing file and create "
                 "a new one with the same name?",
             "Overwrite " + kindText, PromptIcon::Question, PromptButtons::YesNoCancel,

@@ -1,6 +1,7 @@
 #include "support/FileUtils.h"
 
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
+#include "text/TextHelpers.h"
 
 #include <array>
 #include <cerrno>
@@ -284,16 +285,7 @@ std::size_t LastSeparator(const std::string& path)
 
 bool SameLine(const std::string& a, const std::string& b, bool exact)
 {
-    if (exact || a.size() != b.size()) {
-        return a == b;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return exact ? a == b : EqualsIgnoringCase(a, b);
 }
 
 bool AtEnd(std::istream& in)
@@ -452,13 +444,7 @@ std::string TempFileName(const std::string& prefix)
     if (ec) {
         folder = "/tmp";
     }
-    std::string name = (folder / (stem + "XXXXXX.tmp")).string();
-    const int fd = mkstemps(name.data(), 4);
-    if (fd < 0) {
-        return {};
-    }
-    ::close(fd);
-    return name;
+    return CreateUniqueFile((folder / stem).string(), ".tmp");
 #endif
 }
 

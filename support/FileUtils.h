@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FileFaults.h"
+#include "fileio/FileFaults.h"
 #include "support/UserInterface.h"
 
 #include <istream>

@@ -1,8 +1,9 @@
 #include "support/IniFile.h"
 
-#include "support/AtomicFile.h"
-#include "support/RegularFile.h"
+#include "fileio/AtomicFile.h"
+#include "fileio/RegularFile.h"
 #include "support/Settings.h"
+#include "text/TextHelpers.h"
 
 #include <cctype>
 #include <cstdint>
@@ -57,48 +58,16 @@ std::string JoinLines(const std::vector<Line>& lines)
     return out;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsBlank(text[first])) {
-        ++first;
-    }
-    while (last > first && IsBlank(text[last - 1])) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The name of a "[section]" line, or nothing for any other line.
 std::optional<std::string> SectionName(const std::string& line)
 {
-    const std::string trimmed = TrimBlanks(line);
+    const std::string trimmed(TrimBlanks(line));
     if (trimmed.empty() || trimmed.front() != '[') {
         return std::nullopt;
     }
     const std::size_t close = trimmed.find(']');
-    return TrimBlanks(
-        trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return std::string(TrimBlanks(std::string_view(trimmed).substr(
+        1, close == std::string::npos ? std::string::npos : close - 1)));
 }
 
 // The key of a "key=value" line and where its value starts.
@@ -108,7 +77,7 @@ std::optional<std::pair<std::string, std::size_t>> KeyOf(const std::string& line
     if (equals == std::string::npos) {
         return std::nullopt;
     }
-    return std::make_pair(TrimBlanks(line.substr(0, equals)), equals + 1);
+    return std::make_pair(std::string(TrimBlanks(line.substr(0, equals))), equals + 1);
 }
 
 std::string EncodeLineBreaks(const std::string& value)
@@ -196,28 +165,28 @@ private:
 std::optional<IniValue> FindIniValue(const std::string& contents, const std::string& section,
                                      const std::string& key, IniValueStyle style)
 {
-    const std::string wantedSection = TrimBlanks(section);
-    const std::string wantedKey = TrimBlanks(key);
+    const std::string wantedSection(TrimBlanks(section));
+    const std::string wantedKey(TrimBlanks(key));
     bool inSection = false;
     for (const Line& line : SplitLines(contents)) {
         if (const auto name = SectionName(line.text)) {
             if (inSection) {
                 return std::nullopt; // only the first section of that name counts
             }
-            inSection = SameName(*name, wantedSection);
+            inSection = EqualsIgnoringCase(*name, wantedSection);
             continue;
         }
         if (!inSection) {
             continue;
         }
         const auto entry = KeyOf(line.text);
-        if (!entry || !SameName(entry->first, wantedKey)) {
+        if (!entry || !EqualsIgnoringCase(entry->first, wantedKey)) {
             continue;
         }
         IniValue value;
         value.text = line.text.substr(entry->second);
         if (style == IniValueStyle::Profile) {
-            value.text = TrimBlanks(value.text);
+            value.text = std::string(TrimBlanks(value.text));
             const std::size_t n = value.text.size();
             if (n >= 2 && (value.text[0] == '"' || value.text[0] == '\'') &&
                 value.text[n - 1] == value.text[0]) {
@@ -236,8 +205,8 @@ std::string SetIniValue(const std::string& contents, const std::string& section,
 {
     std::vector<Line> lines = SplitLines(contents);
     const std::string end = PreferredLineEnd(lines);
-    const std::string entryText = TrimBlanks(key) + "=" + EncodeLineBreaks(value);
-    const std::string wantedSection = TrimBlanks(section);
+    const std::string entryText = std::string(TrimBlanks(key)) + "=" + EncodeLineBreaks(value);
+    const std::string wantedSection(TrimBlanks(section));
 
     auto insertAfter = [&](std::size_t index, std::vector<Line> added) {
         if (lines[index].end.empty()) {
@@ -249,13 +218,13 @@ std::string SetIniValue(const std::string& contents, const std::string& section,
 
     for (std::size_t s = 0; s < lines.size(); ++s) {
         const auto name = SectionName(lines[s].text);
-        if (!name || !SameName(*name, wantedSection)) {
+        if (!name || !EqualsIgnoringCase(*name, wantedSection)) {
             continue;
         }
         std::size_t lastEntry = s;
         for (std::size_t i = s + 1; i < lines.size() && !SectionName(lines[i].text); ++i) {
             const auto entry = KeyOf(lines[i].text);
-            if (entry && SameName(entry->first, TrimBlanks(key))) {
+            if (entry && EqualsIgnoringCase(entry->first, TrimBlanks(key))) {
                 lines[i].text = entryText;
                 return JoinLines(lines);
             }

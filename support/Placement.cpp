@@ -1,6 +1,7 @@
 #include "support/Placement.h"
 
 #include "support/Settings.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,10 +108,7 @@ RestoredWindow RestoreWindowPosition(const std::string& section, const WindowRec
 
     std::vector<SettingValue> state;
     ReadSetting(section, "WindowState", "0", "", state, 1, SettingType::Text);
-    std::string word = SettingText(state[0]);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    restored.maximized = word == "maximized";
+    restored.maximized = Lower(SettingText(state[0])) == "maximized";
     return restored;
 }
 

@@ -1,6 +1,7 @@
 #include "support/ProgramDirectory.h"
 
 #include "support/Settings.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,13 +22,6 @@ constexpr const char* kDefaultFolder = "/opt/Brevol";
 constexpr const char* kExecutableSuffix = "";
 constexpr char kSeparator = '/';
 #endif
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 } // namespace
 

@@ -1,9 +1,10 @@
 #include "support/Settings.h"
 
-#include "import/tokenizer/DelimitedText.h"
 #include "support/FileUtils.h"
 #include "support/IniFile.h"
 #include "support/ProgramInfo.h"
+#include "text/DelimitedText.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,27 +27,6 @@ constexpr std::size_t kWriteLimit = 32000;
 // A profile value this long did not fit the largest read buffer; it is used
 // as read, without quote restoration or tab decoding.
 constexpr std::size_t kReadLimit = 32767;
-
-std::string TrimSpaces(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && Lower(text.substr(text.size() - tail.size())) == tail;
-}
 
 bool HasFolder(const std::string& name)
 {
@@ -157,7 +137,7 @@ bool Convert(const std::string& element, const ConversionRules& rules, SettingVa
             out.emplace<bool>(*number != 0.0);
             return true;
         }
-        const std::string word = Lower(TrimSpaces(text));
+        const std::string word = Lower(std::string(TrimSpaces(text)));
         if (word == "true" || word == "false") {
             out.emplace<bool>(word == "true");
             return true;
@@ -268,39 +248,6 @@ std::string SettingText(const SettingValue& value)
     return ec == std::errc() ? std::string(buffer, ptr) : std::string();
 }
 
-bool SettingBool(const SettingValue& value)
-{
-    if (const auto* b = std::get_if<bool>(&value)) {
-        return *b;
-    }
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        if (Lower(TrimSpaces(*s)) == "true") {
-            return true;
-        }
-    }
-    return SettingNumber(value) != 0.0;
-}
-
-std::string ReplaceText(const std::string& text, const std::string& search,
-                        const std::string& replacement, int comparison)
-{
-    if (search.empty()) {
-        return text;
-    }
-    const std::string haystack = comparison == 1 ? Lower(text) : text;
-    const std::string needle = comparison == 1 ? Lower(search) : search;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, from)) {
-        out.append(text, from, at - from);
-        out += replacement;
-        from = at + search.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
-
 std::string TrimAtNull(const std::string& text)
 {
     return text.substr(0, text.find('\0'));
@@ -348,7 +295,7 @@ std::string SettingsFileName(const std::string& storeFile, StoreMode& storeMode)
         }
     } else {
         name = HelpFile().empty() ? ProgramName() : StripExtension(FileNamePart(HelpFile()));
-        name = TrimSpaces(name);
+        name = std::string(TrimSpaces(name));
         if (storeMode == StoreMode::IniOrRegistry) {
             storeMode = StoreMode::Registry;
         }
@@ -432,7 +379,7 @@ void ReadSetting(const std::string& section, const std::string& key,
             found = ReplaceText(text, kTabCode, "\t", 1);
         }
     }
-    const std::string value = found ? TrimSpaces(TrimAtNull(*found)) : defaultValue;
+    const std::string value = found ? std::string(TrimSpaces(TrimAtNull(*found))) : defaultValue;
     ParseSettingValue(value, count, defaultValue, target, valueType, listSeparator,
                       decimalSeparator, convertDecimal, screen);
 }

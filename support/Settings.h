@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FileFaults.h"
+#include "fileio/FileFaults.h"
 #include "support/ScreenSize.h"
 
 #include <string>
@@ -53,7 +53,6 @@ using SettingValue = std::variant<std::string, long long, double, bool>;
 double SettingNumber(const SettingValue& value);
 int SettingInt(const SettingValue& value);
 std::string SettingText(const SettingValue& value);
-bool SettingBool(const SettingValue& value);
 
 // Reads section/key and fills target[0 .. count-1] (growing the list to
 // `count` when it is shorter). `defaultValue` is a value text supplying every
@@ -92,11 +91,6 @@ void ParseSettingValue(const std::string& value, int count, const std::string& d
                        const std::string& listSeparator = ",",
                        const std::string& decimalSeparator = ".", bool convertDecimal = false,
                        ScreenSize screen = kFallbackScreen);
-
-// Every occurrence of `search` replaced; comparison 0 is exact, 1 ignores
-// case. An empty search text returns the text unchanged.
-std::string ReplaceText(const std::string& text, const std::string& search,
-                        const std::string& replacement, int comparison = 0);
 
 // The text before its first NUL character, or the whole text.
 std::string TrimAtNull(const std::string& text);

@@ -1,24 +1,23 @@
 # Fails when a source file includes a header its layer may not use.
 #   cmake -DSOURCE_DIR=<repository> -P tests/CheckLayers.cmake
 #
-# Layers, lowest first: import/tokenizer, support, project, (import), windows,
-# app. The core (import, support, project) is plain C++: no Qt header, no
-# window. pattern/ and engine/ are programs of their own and use nothing of
-# the workbench or of each other.
+# Layers, lowest first: text, fileio, support, project, import, windows, app.
+# text/ (the tokenizer and the shared string helpers) uses only the standard
+# library and fileio/ (safe files) at most text/. The core (support, project,
+# import) is plain C++: no Qt header, no window. pattern/ and engine/ are
+# programs of their own: of ours they use fileio/ and text/ only.
 
 # For each folder, the include prefixes it may not use ("Q": any Qt header).
 set(core_forbidden windows/ app/ help/ pattern/ engine/ tests/ Q)
-set(folders import/tokenizer support project import windows pattern engine)
-set(forbidden_import/tokenizer support/ project/ import/ ${core_forbidden})
+set(folders text fileio support project import windows pattern engine)
+set(forbidden_text fileio/ support/ project/ import/ ${core_forbidden})
+set(forbidden_fileio support/ project/ import/ ${core_forbidden})
 set(forbidden_support project/ import/ ${core_forbidden})
 set(forbidden_project import/ ${core_forbidden})
 set(forbidden_import ${core_forbidden})
 set(forbidden_windows app/ pattern/ engine/ tests/)
-set(forbidden_pattern project/ support/ import/ windows/ app/ engine/ Q)
-set(forbidden_engine project/ support/ import/ windows/ app/ pattern/ Q)
-
-# The tokenizer sits below support: every workbench layer may use it.
-set(allowed "import/tokenizer/")
+set(forbidden_pattern support/ project/ import/ windows/ app/ help/ engine/ tests/ Q)
+set(forbidden_engine support/ project/ import/ windows/ app/ help/ pattern/ tests/ Q)
 
 set(violations "")
 foreach(folder ${folders})
@@ -26,26 +25,12 @@ foreach(folder ${folders})
     file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
     foreach(file ${files})
         file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
-        # import/tokenizer is checked by its own, stricter rule.
-        if(folder STREQUAL "import" AND relative MATCHES "^import/tokenizer/")
-            continue()
-        endif()
         file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
         foreach(line ${lines})
             if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
                 continue()
             endif()
             set(header ${CMAKE_MATCH_1})
-            set(exempt FALSE)
-            foreach(prefix ${allowed})
-                string(FIND "${header}" "${prefix}" at)
-                if(at EQUAL 0 AND NOT folder MATCHES "^(pattern|engine)$")
-                    set(exempt TRUE)
-                endif()
-            endforeach()
-            if(exempt)
-                continue()
-            endif()
             foreach(prefix ${forbidden})
                 string(FIND "${header}" "${prefix}" at)
                 if(at EQUAL 0)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/batch/BatchArguments.h"
+#include "fileio/Result.h"
 #include "project/Project.h"
-#include "support/Result.h"
 
 #include <iosfwd>
 #include <string>

@@ -2,8 +2,8 @@
 // fields (and of quoted fields with doubled quotes). The time per byte must
 // not grow with the line's length (Google Benchmark fits the complexity).
 
-#include "import/tokenizer/DelimitedFields.h"
-#include "import/tokenizer/DelimitedText.h"
+#include "text/DelimitedFields.h"
+#include "text/DelimitedText.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "fileio/Result.h"
 #include "import/ImportLimits.h"
 #include "import/ImportProgress.h"
 #include "import/stats/StatisticalKind.h"
 #include "import/workbook/IsolatedReader.h"
 #include "project/Sheet.h"
-#include "support/Result.h"
 
 #include <cstdint>
 #include <string>

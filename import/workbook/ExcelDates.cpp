@@ -1,5 +1,7 @@
 #include "import/workbook/ExcelDates.h"
 
+#include "text/TextHelpers.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -21,20 +23,6 @@ void CivilFromDays(long long days, long long& year, unsigned& month, unsigned& d
     day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
     month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
     year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Day counts from 1970-01-01 of the epochs.

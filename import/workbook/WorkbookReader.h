@@ -1,8 +1,8 @@
 #pragma once
 
+#include "fileio/Result.h"
 #include "import/ImportProgress.h"
 #include "project/Sheet.h"
-#include "support/Result.h"
 
 #include <string>
 #include <vector>

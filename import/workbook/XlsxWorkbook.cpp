@@ -3,6 +3,7 @@
 #include "import/workbook/CellText.h"
 #include "import/workbook/SheetFiller.h"
 #include "import/workbook/XmlNodes.h"
+#include "text/TextHelpers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,11 +13,6 @@
 namespace brevol {
 
 namespace {
-
-bool EndsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
 
 // The part a relationship target names: relative to the folder of the part
 // that holds the relationship, or from the archive's root when it starts
@@ -98,10 +94,7 @@ std::uint64_t ReferenceColumn(const char* reference)
 {
     std::uint64_t column = 0;
     for (const char* p = reference; *p != '\0'; ++p) {
-        char c = *p;
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        const char c = UpperAscii(*p);
         if (c < 'A' || c > 'Z') {
             break;
         }
@@ -176,7 +169,7 @@ bool XlsxWorkbook::load()
         std::vector<std::string> ids, types, targets;
         if (readRelationships("", ids, types, targets)) {
             for (std::size_t i = 0; i < types.size(); ++i) {
-                if (EndsWith(types[i], "/officeDocument")) {
+                if (std::string_view(types[i]).ends_with("/officeDocument")) {
                     workbookPart = targets[i];
                     break;
                 }
@@ -201,9 +194,9 @@ bool XlsxWorkbook::load()
     std::vector<std::string> ids, types, targets;
     readRelationships(workbookPart, ids, types, targets);
     for (std::size_t i = 0; i < types.size(); ++i) {
-        if (EndsWith(types[i], "/sharedStrings")) {
+        if (std::string_view(types[i]).ends_with("/sharedStrings")) {
             m_sharedStringsPart = targets[i];
-        } else if (EndsWith(types[i], "/styles")) {
+        } else if (std::string_view(types[i]).ends_with("/styles")) {
             loadStyles(targets[i]);
         }
     }

@@ -73,7 +73,8 @@ TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
     for (const Case& c : {Case{4, 60, 17}, Case{5, 20, 13}}) {
         const test::Simulation s = test::Simulate(c.rows, 10, c.factors, 2, 17);
         const ModelShape shape(10, c.factors, 2);
-        MarginalLikelihood reference(s.data, shape, MakeProductRule(c.factors, c.referencePoints));
+        const QuadratureRule referenceRule = MakeProductRule(c.factors, c.referencePoints);
+        MarginalLikelihood reference(s.data, shape, referenceRule);
         const Eigen::VectorXd truth = shape.Pack(s.truth);
         const Eigen::VectorXd start = shape.Pack(StartingValues(s.data));
         const Eigen::VectorXd halfway = 0.5 * (truth + start);
@@ -81,7 +82,8 @@ TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
             c.factors == 4 ? std::vector<int>{c.rows, 10 * c.rows} : std::vector<int>{c.rows};
         for (const int rows : sizes) {
             const int points = SparseAccuratePointsPerFactor(c.factors, rows);
-            MarginalLikelihood used(s.data, shape, MakeRule(c.factors, points));
+            const QuadratureRule rule = MakeRule(c.factors, points);
+            MarginalLikelihood used(s.data, shape, rule);
             double worst = 0.0;
             for (const Eigen::VectorXd& psi : {start, halfway, truth}) {
                 const double error = used.Evaluate(psi, kValueOnly).logLikelihood -
@@ -92,8 +94,8 @@ TEST(IntegrationAccuracyTest, SparseGridAgreesWithAMuchFinerProductRule)
             std::printf("  %d factors, sparse grid for %d rows: %d points per factor, %zu "
                         "nodes; |log L error| scaled to %d rows %.1e against %d points "
                         "per factor (%zu nodes)\n",
-                        c.factors, rows, points, used.Rule().size(), rows, worst, c.referencePoints,
-                        reference.Rule().size());
+                        c.factors, rows, points, rule.size(), rows, worst, c.referencePoints,
+                        referenceRule.size());
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "project/DataCheck.h"
 #include "project/FormatCode.h"
 #include "project/NumberText.h"
+#include "text/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

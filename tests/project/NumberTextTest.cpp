@@ -63,12 +63,5 @@ TEST(NumberText, ShortestDecimalForm)
     EXPECT_EQ(ShortestDecimal(*ParseNumber("1.5E-7")), "0.00000015");
 }
 
-TEST(NumberText, TrimSpacesOnlyRemovesSpaces)
-{
-    EXPECT_EQ(TrimSpaces("  a b  "), "a b");
-    EXPECT_EQ(TrimSpaces("\ta\t"), "\ta\t");
-    EXPECT_EQ(TrimSpaces("   "), "");
-}
-
 } // namespace
 } // namespace brevol

@@ -429,15 +429,6 @@ TEST_F(SettingsTest, ConcurrentWritersKeepEachOthersKeys)
     }
 }
 
-TEST(ReplaceTextTest, ReplacesEveryOccurrence)
-{
-    EXPECT_EQ(ReplaceText("a|b|c", "|", "\n"), "a\nb\nc");
-    EXPECT_EQ(ReplaceText("aaa", "a", "aa"), "aaaaaa"); // never rescans the replacement
-    EXPECT_EQ(ReplaceText("X<~~TAB~~>Y", "<~~tab~~>", "\t", 1), "X\tY");
-    EXPECT_EQ(ReplaceText("X<~~TAB~~>Y", "<~~tab~~>", "\t", 0), "X<~~TAB~~>Y");
-    EXPECT_EQ(ReplaceText("abc", "", "z"), "abc");
-}
-
 TEST(TrimAtNullTest, CutsAtTheFirstNul)
 {
     EXPECT_EQ(TrimAtNull(std::string("abc\0def", 7)), "abc");

@@ -29,7 +29,6 @@ TypeList::TypeList(QWidget* parent) : TypeCodeList(parent)
 void TypeList::openFor(int column, const std::string& typeCode)
 {
     m_column = column;
-    m_typeCode = typeCode;
     m_ready = false;
     clearSelection();
     const int index = TypeIndexOf(typeCode);

@@ -25,7 +25,6 @@ public:
     // (none for an empty or unknown code) and gives it the focus.
     void openFor(int column, const std::string& typeCode);
     int column() const { return m_column; }
-    const std::string& typeCodeAtOpening() const { return m_typeCode; }
     void setReturnFocus(QWidget* widget) { m_returnFocus = widget; }
 
     // Commits now if the list is open.
@@ -44,7 +43,6 @@ protected:
 private:
     QPointer<QWidget> m_returnFocus;
     int m_column = 0;
-    std::string m_typeCode;
     bool m_open = false;
     bool m_ready = false; // a button was pressed over the list
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 #include "project/Project.h"
 #include "project/SheetSelection.h"
-#include "support/FileFaults.h"
-#include "support/Result.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 

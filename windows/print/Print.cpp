@@ -1,6 +1,6 @@
 #include "windows/print/Print.h"
 
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "support/BusyPointer.h"
 #include "support/FileDialogRules.h"
 #include "support/FileUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/FileFaults.h"
-#include "support/Result.h"
+#include "fileio/FileFaults.h"
+#include "fileio/Result.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "windows/viewer/PlainTextFile.h"
 
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "windows/common/CoreText.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 // proportional to the square of the line's length, but is easy to check by
 // eye against the rules). Input: one byte choosing the delimiter, the line.
 
-#include "import/tokenizer/DelimitedFields.h"
-#include "import/tokenizer/DelimitedText.h"
+#include "text/DelimitedFields.h"
+#include "text/DelimitedText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "import/tokenizer/DelimitedText.h"
+#include "text/DelimitedText.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "support/FileFaults.h"
+#include "fileio/FileFaults.h"
 
 namespace brevol {
 

@@ -3,7 +3,7 @@
 namespace brevol {
 
 // The steps of the file operations that can fail: those of the guarded file
-// helpers (FileUtils.h) and those of an atomic write (AtomicFile.h).
+// helpers (support/FileUtils.h) and those of an atomic write (AtomicFile.h).
 enum class FileStep
 {
     Exists,  // the existence test

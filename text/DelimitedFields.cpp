@@ -1,6 +1,7 @@
-#include "import/tokenizer/DelimitedFields.h"
+#include "text/DelimitedFields.h"
 
-#include "import/tokenizer/CsvFieldScan.h"
+#include "text/CsvFieldScan.h"
+#include "text/TextHelpers.h"
 
 #include <cctype>
 #include <cstring>
@@ -10,20 +11,6 @@ namespace brevol {
 namespace {
 
 const char kQuote = '"';
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool HasQuote(std::string_view text)
 {

@@ -1,11 +1,10 @@
-#include "support/RegularFile.h"
+#include "fileio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #ifdef _WIN32
-#include <filesystem>
 #include <sys/stat.h>
 #include <sys/types.h>
 #else
@@ -18,9 +17,36 @@ namespace brevol {
 
 namespace {
 
-std::string ErrorReason(int code)
+FileReadOutcome Fault(ReadFault fault, int error = 0)
 {
-    return code == ENOENT ? std::string("no such file") : std::string(std::strerror(code));
+    return {fault, error};
+}
+
+FileReadOutcome OpenFault(int error)
+{
+    return error == ENOENT ? Fault(ReadFault::Missing) : Fault(ReadFault::CannotOpen, error);
+}
+
+Result WorkbenchWording(const FileReadOutcome& outcome, std::uint64_t maxBytes)
+{
+    switch (outcome.fault) {
+    case ReadFault::None:
+        break;
+    case ReadFault::Missing:
+        return Result::Failure("no such file");
+    case ReadFault::Folder:
+        return Result::Failure("it is a folder");
+    case ReadFault::NotRegular:
+        return Result::Failure("not a regular file");
+    case ReadFault::TooLarge:
+        return Result::Failure(LargerThanReason(maxBytes));
+    case ReadFault::NoMemory:
+        return Result::Failure("it is too large for the memory available");
+    case ReadFault::CannotOpen:
+    case ReadFault::CannotRead:
+        return Result::Failure(std::strerror(outcome.error));
+    }
+    return Result::Success();
 }
 
 } // namespace
@@ -38,72 +64,74 @@ std::string LargerThanReason(std::uint64_t maxBytes)
     return "it is larger than " + std::to_string(maxBytes) + " bytes";
 }
 
-Result OpenRegularFile(const std::string& path, std::FILE*& file, std::uint64_t& size)
+FileReadOutcome OpenRegular(const std::filesystem::path& path, std::FILE*& file,
+                            std::uint64_t& size)
 {
     file = nullptr;
 #ifdef _WIN32
     struct _stat64 status;
-    if (_stat64(path.c_str(), &status) != 0) {
-        return Result::Failure(ErrorReason(errno));
+    if (_wstat64(path.c_str(), &status) != 0) {
+        return OpenFault(errno);
     }
     if ((status.st_mode & _S_IFDIR) != 0) {
-        return Result::Failure("it is a folder");
+        return Fault(ReadFault::Folder);
     }
     if ((status.st_mode & _S_IFREG) == 0) {
-        return Result::Failure("not a regular file");
+        return Fault(ReadFault::NotRegular);
     }
-    file = std::fopen(path.c_str(), "rb");
+    file = _wfopen(path.c_str(), L"rb");
     if (file == nullptr) {
-        return Result::Failure(ErrorReason(errno));
+        return OpenFault(errno);
     }
     size = static_cast<std::uint64_t>(status.st_size);
-    return Result::Success();
+    return {};
 #else
     // Without O_NONBLOCK, opening a pipe that has no writer would wait forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return Result::Failure(ErrorReason(errno));
+        return OpenFault(errno);
     }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         const int code = errno;
         ::close(fd);
-        return Result::Failure(ErrorReason(code));
+        return OpenFault(code);
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        return Result::Failure(S_ISDIR(status.st_mode) ? "it is a folder" : "not a regular file");
+        return Fault(S_ISDIR(status.st_mode) ? ReadFault::Folder : ReadFault::NotRegular);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int code = errno;
         ::close(fd);
-        return Result::Failure(ErrorReason(code));
+        return OpenFault(code);
     }
     file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         const int code = errno;
         ::close(fd);
-        return Result::Failure(ErrorReason(code));
+        return OpenFault(code);
     }
     size = static_cast<std::uint64_t>(status.st_size);
-    return Result::Success();
+    return {};
 #endif
 }
 
-Result ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes)
+FileReadOutcome ReadRegular(const std::filesystem::path& path, std::uint64_t maxBytes,
+                            std::string& bytes)
 {
     std::FILE* file = nullptr;
     std::uint64_t size = 0;
-    if (Result opened = OpenRegularFile(path, file, size); !opened.ok) {
+    if (const FileReadOutcome opened = OpenRegular(path, file, size); !opened.ok()) {
         return opened;
     }
     if (size > maxBytes) {
         std::fclose(file);
-        return Result::Failure(LargerThanReason(maxBytes));
+        return Fault(ReadFault::TooLarge);
     }
     std::string content;
-    Result outcome;
+    FileReadOutcome outcome;
     try {
         content.resize(static_cast<std::size_t>(size));
         std::size_t got = std::fread(content.data(), 1, content.size(), file);
@@ -115,25 +143,35 @@ Result ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::str
                 break;
             }
             if (got + n > maxBytes) {
-                outcome = Result::Failure(LargerThanReason(maxBytes));
+                outcome = Fault(ReadFault::TooLarge);
                 break;
             }
             content.resize(got);
             content.append(more, n);
             got += n;
         }
-        if (outcome.ok && std::ferror(file)) {
-            outcome = Result::Failure(ErrorReason(errno ? errno : EIO));
+        if (outcome.ok() && std::ferror(file)) {
+            outcome = Fault(ReadFault::CannotRead, errno != 0 ? errno : EIO);
         }
         content.resize(got);
     } catch (const std::bad_alloc&) {
-        outcome = Result::Failure("it is too large for the memory available");
+        outcome = Fault(ReadFault::NoMemory);
     }
     std::fclose(file);
-    if (outcome.ok) {
+    if (outcome.ok()) {
         bytes = std::move(content);
     }
     return outcome;
+}
+
+Result OpenRegularFile(const std::string& path, std::FILE*& file, std::uint64_t& size)
+{
+    return WorkbenchWording(OpenRegular(path, file, size), 0);
+}
+
+Result ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes)
+{
+    return WorkbenchWording(ReadRegular(path, maxBytes, bytes), maxBytes);
 }
 
 bool SameFileOnDisk(const std::string& first, const std::string& second)

@@ -1,7 +1,7 @@
-#include "import/tokenizer/DelimitedText.h"
+#include "text/DelimitedText.h"
 
-#include "import/tokenizer/CsvFieldScan.h"
-#include "import/tokenizer/DelimitedFields.h"
+#include "text/CsvFieldScan.h"
+#include "text/DelimitedFields.h"
 
 #include <algorithm>
 

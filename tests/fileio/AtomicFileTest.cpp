@@ -1,10 +1,12 @@
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 #include "common/DeadProcess.h"
 #include "common/FileBytes.h"
 #include "common/InjectedFileFaults.h"
 #include "common/ScratchFolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +16,9 @@
 
 namespace fs = std::filesystem;
 using brevol::FileStep;
+using brevol::ReplaceFault;
+using brevol::ReplaceFileAtomically;
+using brevol::ReplaceOutcome;
 using brevol::Result;
 using brevol::WriteFileAtomically;
 
@@ -78,6 +83,54 @@ TEST_F(AtomicFileTest, AMissingFolderIsReported)
     const Result written = WriteFileAtomically((m_dir / "no" / "such.txt").string(), "x");
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.message.find("Cannot create"), std::string::npos);
+}
+
+// The step that failed, the error and the file actually replaced (where the
+// link leads) reach the caller, for the engine and pattern to word in their
+// own way; the workbench's wording names the same files.
+TEST(AtomicFileOutcome, AFailedStepIsReportedWithTheFileBehindTheLink)
+{
+    brevol::test::ScratchFolder folder;
+    fs::create_directories(folder.path() / "real");
+    const std::string real = folder.file("real/data.bdc");
+    brevol::test::WriteBytes(real, "old");
+    const std::string link = folder.file("data.bdc");
+    fs::create_symlink("real/data.bdc", link);
+
+    struct Case
+    {
+        FileStep step;
+        int error;
+        ReplaceFault fault;
+        std::string messageStart;
+    };
+    const Case cases[] = {
+        {FileStep::Create, EACCES, ReplaceFault::Create,
+         "Cannot create a temporary file beside " + real + ": "},
+        {FileStep::Write, ENOSPC, ReplaceFault::Write, "Cannot write " + real + ".~"},
+        {FileStep::Flush, EIO, ReplaceFault::Write, "Cannot write " + real + ".~"},
+        {FileStep::Rename, EBUSY, ReplaceFault::Rename, "Cannot replace " + real + ": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        brevol::test::InjectedFileFaults faults;
+        faults.inject(c.step, c.error);
+        const ReplaceOutcome outcome = ReplaceFileAtomically(link, "new", faults);
+        EXPECT_EQ(outcome.fault, c.fault);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.target, real);
+        EXPECT_EQ(outcome.temporary.empty(), c.step == FileStep::Create);
+        EXPECT_FALSE(fs::exists(outcome.temporary));
+
+        const Result written = WriteFileAtomically(link, "new", faults);
+        EXPECT_EQ(written.message.rfind(c.messageStart, 0), 0u) << written.message;
+        EXPECT_TRUE(written.message.ends_with(std::string(": ") + std::strerror(c.error)))
+            << written.message;
+        EXPECT_EQ(brevol::test::ReadBytes(real), "old");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(brevol::test::EntriesIn(folder.path() / "real"),
+                  std::vector<std::string>{"data.bdc"});
+    }
 }
 
 // Links planted where a writer might put its temporary file are never

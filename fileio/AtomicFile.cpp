@@ -1,4 +1,4 @@
-#include "support/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,9 +30,30 @@ namespace {
 // impossible to guess.
 constexpr const char* kTemporaryMark = ".~";
 
-Result Fail(const std::string& what, int code)
+// Some C libraries leave errno unset when a stream operation fails.
+int LastError()
 {
-    return Result::Failure(what + ": " + std::strerror(code));
+    return errno != 0 ? errno : EIO;
+}
+
+Result WorkbenchWording(const ReplaceOutcome& outcome)
+{
+    const auto fail = [&outcome](const std::string& what) {
+        return Result::Failure(what + ": " + std::strerror(outcome.error));
+    };
+    switch (outcome.fault) {
+    case ReplaceFault::None:
+        break;
+    case ReplaceFault::NotRegular:
+        return Result::Failure("Cannot replace " + outcome.target + ": it is not a regular file");
+    case ReplaceFault::Create:
+        return fail("Cannot create a temporary file beside " + outcome.target);
+    case ReplaceFault::Write:
+        return fail("Cannot write " + outcome.temporary);
+    case ReplaceFault::Rename:
+        return fail("Cannot replace " + outcome.target);
+    }
+    return Result::Success();
 }
 
 #ifndef _WIN32
@@ -156,6 +177,32 @@ int CreateTemporaryBeside(const std::string& target, TemporaryFile& temporary)
 #endif
 }
 
+std::string CreateUniqueFile(const std::string& stem, const std::string& suffix)
+{
+#ifdef _WIN32
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate =
+            stem + std::to_string(100000 + std::random_device{}() % 900000) + suffix;
+        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+            std::fclose(file);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
+#else
+    std::string candidate = stem + "XXXXXX" + suffix;
+    const int fd = ::mkstemps(candidate.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    return candidate;
+#endif
+}
+
 bool FlushFileToDisk(std::FILE* file)
 {
     if (std::fflush(file) != 0) {
@@ -168,68 +215,84 @@ bool FlushFileToDisk(std::FILE* file)
 #endif
 }
 
-Result WriteFileAtomically(const std::string& path, std::string_view bytes, FileFaults& faults)
+ReplaceOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                     FileFaults& faults)
 {
-    return WriteFileAtomically(
+    return ReplaceFileAtomically(
         path,
         [bytes](std::FILE* file) {
-            return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? 0 : errno;
+            return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()
+                       ? 0
+                       : (errno != 0 ? errno : EIO);
         },
         faults);
 }
 
-Result WriteFileAtomically(const std::string& path, const ContentWriter& write, FileFaults& faults)
+ReplaceOutcome ReplaceFileAtomically(const std::string& path, const ContentWriter& write,
+                                     FileFaults& faults)
 {
-    const std::string target = ReplacementTarget(path);
+    ReplaceOutcome outcome;
+    outcome.target = ReplacementTarget(path);
+    const std::string& target = outcome.target;
+    const auto fail = [&outcome](ReplaceFault fault, int code) {
+        outcome.fault = fault;
+        outcome.error = code;
+        if (!outcome.temporary.empty()) {
+            std::error_code ignored;
+            fs::remove(outcome.temporary, ignored);
+        }
+        return outcome;
+    };
     // Renaming over a device, a pipe or a folder would put a plain file in
     // its place (as root, even over /dev/null); only files are replaced.
     if (std::error_code ec; fs::exists(target, ec) && !fs::is_regular_file(target, ec)) {
-        return Result::Failure("Cannot replace " + target + ": it is not a regular file");
+        return fail(ReplaceFault::NotRegular, 0);
+    }
+    if (const int createFault = faults.take(FileStep::Create)) {
+        return fail(ReplaceFault::Create, createFault);
     }
     TemporaryFile temporary;
-    if (const int createFault = faults.take(FileStep::Create)) {
-        return Fail("Cannot create a temporary file beside " + target, createFault);
-    }
     if (const int code = CreateTemporaryBeside(target, temporary)) {
-        return Fail("Cannot create a temporary file beside " + target, code);
+        return fail(ReplaceFault::Create, code);
     }
-    const std::string& temp = temporary.path;
+    outcome.temporary = temporary.path;
 
     int code = 0;
-    std::string what;
     if (const int writeFault = faults.take(FileStep::Write)) {
         code = writeFault;
-        what = "Cannot write " + temp;
     } else if (const int writeError = write(temporary.file)) {
         code = writeError;
-        what = "Cannot write " + temp;
     } else if (const int flushFault = faults.take(FileStep::Flush);
                flushFault || !FlushFileToDisk(temporary.file)) {
-        code = flushFault ? flushFault : errno;
-        what = "Cannot write " + temp;
+        code = flushFault ? flushFault : LastError();
     }
     if (std::fclose(temporary.file) != 0 && code == 0) {
-        code = errno;
-        what = "Cannot write " + temp;
+        code = LastError();
+    }
+    if (code != 0) {
+        return fail(ReplaceFault::Write, code);
     }
 
-    if (code == 0) {
-        std::error_code ec;
-        if (const int renameFault = faults.take(FileStep::Rename)) {
-            ec = std::error_code(renameFault, std::generic_category());
-        } else {
-            fs::rename(temp, target, ec);
-        }
-        if (!ec) {
-            return Result::Success();
-        }
-        code = ec.value();
-        what = "Cannot replace " + target;
+    std::error_code ec;
+    if (const int renameFault = faults.take(FileStep::Rename)) {
+        ec = std::error_code(renameFault, std::generic_category());
+    } else {
+        fs::rename(outcome.temporary, target, ec);
     }
+    if (ec) {
+        return fail(ReplaceFault::Rename, ec.value());
+    }
+    return outcome;
+}
 
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return Fail(what, code);
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, FileFaults& faults)
+{
+    return WorkbenchWording(ReplaceFileAtomically(path, bytes, faults));
+}
+
+Result WriteFileAtomically(const std::string& path, const ContentWriter& write, FileFaults& faults)
+{
+    return WorkbenchWording(ReplaceFileAtomically(path, write, faults));
 }
 
 } // namespace brevol

@@ -1,4 +1,4 @@
-#include "support/RegularFile.h"
+#include "fileio/RegularFile.h"
 
 #include "common/FileBytes.h"
 #include "common/ScratchFolder.h"
