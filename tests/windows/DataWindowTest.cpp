@@ -2,7 +2,7 @@
 #include "common/QtFileBytes.h"
 #include "common/TemporaryConfig.h"
 #include "common/TestProject.h"
-#include "support/ProgramInfo.h"
+#include "support/Process.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
@@ -97,7 +97,7 @@ private slots:
     void hasTheMenusOfTheDataWindow()
     {
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
@@ -607,7 +607,7 @@ private slots:
     void checkDataOpensTheReport()
     {
         QTemporaryDir folder;
-        SetProgramDirectory(QDir(folder.path()).absolutePath().toStdString() + "/");
+        m_workbench->program.directory = QDir(folder.path()).absolutePath().toStdString() + "/";
         frmData* data = open(test::MakeProject(
             {{"R", "I1", "Resp 1", {"1", "0", "1"}}, {"C", "F4.1", "Age", {"20", "31", "40"}}}));
         action("mnuCheckData")->trigger();
@@ -622,12 +622,15 @@ private slots:
     void ctrlRRunsTheEngineAndShowsItsOutput()
     {
         QTemporaryDir program;
-        const QString engine = program.filePath(QStringLiteral("BREVOL"));
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() +
-                                QStringLiteral("/brevol_standin_engine"),
-                            engine));
-        QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::ExeOwner));
-        SetProgramDirectory(QDir(program.path()).absolutePath().toStdString() + "/");
+        // The run looks for the engine in the program folder; the scripted
+        // one in its place writes the output beside the input it is given.
+        test::WriteBytes(program.filePath(QStringLiteral("BREVOL")), "engine");
+        m_workbench->program.directory = QDir(program.path()).absolutePath().toStdString() + "/";
+        m_workbench->engine.onRun = [](const std::string& commandLine) {
+            const std::string base = SplitCommandLine(commandLine).at(1);
+            test::WriteBytes(base + ".out", "Stand-in engine\r\n");
+            return 0;
+        };
         QTemporaryDir folder;
         Project project = test::MakeProject({{"R", "I1", "Q1", {"0", "1", "1", "0"}},
                                              {"R", "I1", "Q2", {"1", "0", "1", "9"}},
@@ -642,6 +645,7 @@ private slots:
         QVERIFY(viewers.constFirst()->text().startsWith(QStringLiteral("Stand-in engine\n")));
         QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc[*]"));
         QVERIFY(m_workbench->messages.asked.empty());
+        QCOMPARE(m_workbench->engine.commandLines.size(), 1u);
     }
 
 private:
@@ -656,7 +660,7 @@ private:
             }
             m_frame->mdiArea()->closeAllSubWindows();
         }
-        auto* data = new frmData(std::move(project), m_workbench->services);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame);
         QMdiSubWindow* window = m_frame->addChild(data);
         window->showMaximized();
         m_frame->activateWindow();
