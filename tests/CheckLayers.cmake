@@ -1,18 +1,20 @@
 # Fails when a source file includes a header its layer may not use.
 #   cmake -DSOURCE_DIR=<repository> -P tests/CheckLayers.cmake
 #
-# Layers, lowest first: import/tokenizer, support, project, (import), windows,
-# app. The core (import, support, project) is plain C++: no Qt header, no
-# window. pattern/ and engine/ are programs of their own and use nothing of
-# the workbench or of each other.
+# Layers, lowest first: import/tokenizer, support, project, (import),
+# windows/rules, windows, app. The core (import, support, project) is plain
+# C++: no Qt header, no window. windows/rules holds the windows' rules, plain
+# C++ too: it may use the core and itself only. pattern/ and engine/ are
+# programs of their own and use nothing of the workbench or of each other.
 
 # For each folder, the include prefixes it may not use ("Q": any Qt header).
 set(core_forbidden windows/ app/ help/ pattern/ engine/ tests/ Q)
-set(folders import/tokenizer support project import windows pattern engine)
+set(folders import/tokenizer support project import windows/rules windows pattern engine)
 set(forbidden_import/tokenizer support/ project/ import/ ${core_forbidden})
 set(forbidden_support project/ import/ ${core_forbidden})
 set(forbidden_project import/ ${core_forbidden})
 set(forbidden_import ${core_forbidden})
+set(forbidden_windows/rules ${core_forbidden})
 set(forbidden_windows app/ pattern/ engine/ tests/)
 set(forbidden_pattern project/ support/ import/ windows/ app/ engine/ Q)
 set(forbidden_engine project/ support/ import/ windows/ app/ pattern/ Q)
@@ -30,6 +32,10 @@ foreach(folder ${folders})
         if(folder STREQUAL "import" AND relative MATCHES "^import/tokenizer/")
             continue()
         endif()
+        # windows/rules is checked by its own, stricter rule.
+        if(folder STREQUAL "windows" AND relative MATCHES "^windows/rules/")
+            continue()
+        endif()
         file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
         foreach(line ${lines})
             if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
@@ -44,6 +50,9 @@ foreach(folder ${folders})
                 endif()
             endforeach()
             if(exempt)
+                continue()
+            endif()
+            if(folder STREQUAL "windows/rules" AND header MATCHES "^windows/rules/")
                 continue()
             endif()
             foreach(prefix ${forbidden})

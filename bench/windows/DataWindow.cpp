@@ -14,12 +14,12 @@
 
 #include "ProcessMemory.h"
 #include "project/ProjectOperations.h"
-#include "project/SheetSelection.h"
 #include "windows/common/SystemServices.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
 #include "windows/data/frmData.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         view.scrollToTop();
         QApplication::processEvents();
         view.viewport()->repaint();
-        view.setActiveCell({1, rows});
+        view.setActiveCell({rows, 1});
         view.scrollTo(view.currentIndex());
     });
     const double typeMs =

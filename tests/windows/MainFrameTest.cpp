@@ -1,7 +1,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
 #include "common/TemporaryConfig.h"
-#include "support/Placement.h"
 #include "support/Settings.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
@@ -10,6 +9,7 @@
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmSplash.h"
 #include "windows/help/HelpWindow.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>

@@ -8,7 +8,6 @@
 #include "common/TemporaryConfig.h"
 #include "common/TestProject.h"
 #include "project/ProjectFile.h"
-#include "support/FileDialogRules.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
 #include "windows/data/EntryTextBox.h"
@@ -17,6 +16,7 @@
 #include "windows/data/frmData.h"
 #include "windows/frame/ProjectFileProgressDialog.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/rules/FileDialogRules.h"
 #include "windows/viewer/ViewerTextBox.h"
 #include "windows/viewer/frmTextFileViewer.h"
 

@@ -3,15 +3,11 @@
 #include "import/ImportDataFile.h"
 #include "project/AnalysisResults.h"
 #include "project/ColumnProperties.h"
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 #include "project/RunPaths.h"
-#include "project/SettingsFieldRules.h"
 #include "project/SheetEditing.h"
-#include "project/SheetLayout.h"
 #include "support/BusyPointer.h"
-#include "support/Placement.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
@@ -27,6 +23,10 @@
 #include "windows/data/frmColProps.h"
 #include "windows/import/WorkbenchImportUi.h"
 #include "windows/results/frmResults.h"
+#include "windows/rules/DataSheetLayout.h"
+#include "windows/rules/FileMenuRules.h"
+#include "windows/rules/ModelSettingsRules.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/run/RunController.h"
 
 #include <QAction>
@@ -451,40 +451,39 @@ void frmData::finishEditing()
 
 void frmData::insertColumns()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell active) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef active) {
         m_model->insertColumns(ColumnsToInsert(m_project.sheet, selection, active));
     });
 }
 
 void frmData::insertRows()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell active) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef active) {
         m_model->insertRows(RowsToInsert(m_project.sheet, selection, active));
     });
 }
 
 void frmData::deleteColumns()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef) {
         m_model->deleteColumns(ColumnsToDelete(m_project.sheet, selection));
     });
 }
 
 void frmData::deleteRows()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef) {
         m_model->deleteRows(RowsToDelete(m_project.sheet, selection));
     });
 }
 
-void frmData::editKeepingSelection(
-    const std::function<void(const SheetSelection&, ActiveCell)>& edit)
+void frmData::editKeepingSelection(const std::function<void(const SheetSelection&, CellRef)>& edit)
 {
     finishEditing();
     // The selection stays where it was, as in spreadsheets: after an insert
     // it holds the new rows or columns, after a delete the ones that moved up.
     const SheetSelection selection = m_fpsData->selection();
-    const ActiveCell active = m_fpsData->activeCell();
+    const CellRef active = m_fpsData->activeCell();
     edit(selection, active);
     m_fpsData->setSelection(selection, active);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "project/Project.h"
-#include "project/SheetSelection.h"
 #include "support/FileFaults.h"
 #include "support/Result.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
 #include "windows/frame/WindowHost.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <QUndoStack>
 #include <QWidget>
@@ -119,7 +119,7 @@ private:
     void insertRows();
     void deleteColumns();
     void deleteRows();
-    void editKeepingSelection(const std::function<void(const SheetSelection&, ActiveCell)>& edit);
+    void editKeepingSelection(const std::function<void(const SheetSelection&, CellRef)>& edit);
     void checkData();
     void run();
     void showResults();

@@ -1,11 +1,8 @@
 #include "windows/frame/frmBrevol.h"
 
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 #include "support/BusyPointer.h"
-#include "support/FileDialogRules.h"
-#include "support/Placement.h"
 #include "support/Settings.h"
 #include "windows/common/ContextHelpKey.h"
 #include "windows/common/CoreText.h"
@@ -18,6 +15,9 @@
 #include "windows/frame/MdiChild.h"
 #include "windows/frame/ProjectFileProgressDialog.h"
 #include "windows/help/HelpCommands.h"
+#include "windows/rules/FileDialogRules.h"
+#include "windows/rules/FileMenuRules.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/Placement.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/WindowHost.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>

@@ -1,11 +1,11 @@
 #include "windows/help/HelpWindow.h"
 
-#include "support/Placement.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/help/HelpBrowser.h"
 #include "windows/help/HelpTopics.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

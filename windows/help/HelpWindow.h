@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Placement.h"
 #include "support/ProgramFolder.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QUrl>

@@ -4,7 +4,6 @@
 #include "project/ProbitItemResponse.h"
 #include "project/ScoreHistogram.h"
 #include "project/StandardisedLoadings.h"
-#include "support/Placement.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/MenuHelpKey.h"
@@ -12,6 +11,7 @@
 #include "windows/print/Print.h"
 #include "windows/results/EstimatesModel.h"
 #include "windows/results/PictureFile.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

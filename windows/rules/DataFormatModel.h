@@ -2,8 +2,8 @@
 
 #include "import/ImportPreview.h"
 #include "import/ImportState.h"
-#include "support/Placement.h"
 #include "support/Prompt.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "support/FileDialogRules.h"
+#include "windows/rules/FileDialogRules.h"
 
 #include "import/tokenizer/DelimitedText.h"
 #include "support/FileUtils.h"
