@@ -134,7 +134,7 @@ void SettleWorksheetColumns(Project& project)
 void ProposeColumnFormats(Project& project)
 {
     InferColumnFormats(project, -1);
-    ApplyColumnFormats(project, -1);
+    ApplyAllColumnFormats(project);
 }
 
 std::string EmptyWorksheetMessage(const std::string& path, const std::string& worksheet)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ColumnRole.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,9 @@ struct ColumnSpec
     std::string typeCode;   // "R", "C", "F", "W", "X" or empty (no type)
     std::string label;      // at most 8 characters where an editor wrote it
     std::string formatCode; // e.g. "I1", "F8.3", "A12"; empty = none
+
+    // The role the type code names as the editors write it (exact case).
+    ColumnRole role() const { return ParseColumnRole(typeCode); }
 
     bool operator==(const ColumnSpec&) const = default;
 };

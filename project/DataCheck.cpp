@@ -55,31 +55,28 @@ constexpr CheckRule kWarningRules[] = {
 constexpr const char* kNewline = "\r\n";
 constexpr const char* kRowsSkipped = "   Some rows of data will be skipped.";
 
-// Type letters are compared without regard to case.
-bool IsType(std::string_view typeCode, char letter)
-{
-    return typeCode.size() == 1 && UpperAscii(typeCode[0]) == letter;
-}
-
 bool StartsWithLetter(std::string_view code, char letter)
 {
     const std::string_view trimmed = TrimSpaces(code);
     return !trimmed.empty() && UpperAscii(trimmed[0]) == letter;
 }
 
-// The role the check starts from: the five known codes in upper case (so a
+// The role the check starts from: the four codes in use in upper case (so a
 // lower-case code is read the way the rules read it), "X" as empty, any other
 // text as typed.
-std::string InitialRole(std::string_view typeCode)
+std::string InitialRole(std::string_view typeCode, ColumnRole role)
 {
-    if (typeCode.size() == 1) {
-        const char upper = UpperAscii(typeCode[0]);
-        if (upper == 'X') {
-            return {};
-        }
-        if (upper == 'R' || upper == 'C' || upper == 'F' || upper == 'W') {
-            return std::string(1, upper);
-        }
+    switch (role) {
+    case ColumnRole::Response:
+    case ColumnRole::Covariate:
+    case ColumnRole::Frequency:
+    case ColumnRole::Weight:
+        return std::string(TypeCodeOf(role));
+    case ColumnRole::None:
+    case ColumnRole::Skip:
+        return {};
+    case ColumnRole::Other:
+        break;
     }
     return std::string(typeCode);
 }
@@ -299,9 +296,11 @@ CheckState::CheckState(const Project& checked) : project(checked)
 {
     const int columnCount = project.columnCount();
     types.assign(static_cast<std::size_t>(columnCount), {});
+    typeRoles.reserve(static_cast<std::size_t>(columnCount));
     for (int c = 1; c <= columnCount; ++c) {
-        types[static_cast<std::size_t>(c - 1)] = InitialRole(typeOf(c));
-        nResp += IsType(typeOf(c), 'R') ? 1 : 0;
+        typeRoles.push_back(ParseColumnRole(typeOf(c), LetterCase::Any));
+        types[static_cast<std::size_t>(c - 1)] = InitialRole(typeOf(c), typeRoleOf(c));
+        nResp += typeRoleOf(c) == ColumnRole::Response ? 1 : 0;
     }
     for (const std::string& name : project.settings.factorNames) {
         nLabeled += name.empty() ? 0 : 1;
@@ -317,7 +316,7 @@ const ColumnFacts& CheckState::factsOf(int c)
     const Sheet& sheet = project.sheet;
     const auto code = codes.find(c);
     const CellJudge judge(sheet, c, code == codes.end() ? std::string() : code->second,
-                          IsType(typeOf(c), 'R'), roleOf(c) == "W");
+                          typeRoleOf(c) == ColumnRole::Response, roleOf(c) == "W");
     CellMemo<CellFacts> memo;
     ColumnFacts facts;
     for (int r = 1; r <= sheet.rowCount(); ++r) {
@@ -347,7 +346,7 @@ void CheckResponseCount(CheckState& state)
 void CheckCovariatePresent(CheckState& state)
 {
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        if (IsType(state.typeOf(c), 'C')) {
+        if (state.typeRoleOf(c) == ColumnRole::Covariate) {
             return;
         }
     }
@@ -359,7 +358,8 @@ void CheckOneWeightColumn(CheckState& state)
 {
     int weightColumns = 0;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        if (IsType(state.typeOf(c), 'F') || IsType(state.typeOf(c), 'W')) {
+        if (state.typeRoleOf(c) == ColumnRole::Frequency ||
+            state.typeRoleOf(c) == ColumnRole::Weight) {
             if (++weightColumns > 1) {
                 state.reject(c);
             }
@@ -378,7 +378,7 @@ void CheckFormatCodesPresent(CheckState& state)
 {
     ColumnList noFormat;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        if (state.typeOf(c).empty() || IsType(state.typeOf(c), 'X')) {
+        if (state.typeRoleOf(c) == ColumnRole::None || state.typeRoleOf(c) == ColumnRole::Skip) {
             continue;
         }
         const std::string_view code = TrimSpaces(state.project.column(c).formatCode);
@@ -399,7 +399,7 @@ void CheckResponseCodesInteger(CheckState& state)
     ColumnList notInteger;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
         const std::string& code = state.project.column(c).formatCode;
-        if (IsType(state.typeOf(c), 'R') && !TrimSpaces(code).empty() &&
+        if (state.typeRoleOf(c) == ColumnRole::Response && !TrimSpaces(code).empty() &&
             !StartsWithLetter(code, 'I')) {
             notInteger.add(state.labelOf(c));
             state.reject(c);
@@ -415,9 +415,10 @@ void CheckOtherCodesFloatingPoint(CheckState& state)
 {
     ColumnList notFloating;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        const std::string& type = state.typeOf(c);
+        const ColumnRole type = state.typeRoleOf(c);
         const std::string& code = state.project.column(c).formatCode;
-        const bool needsF = IsType(type, 'W') || IsType(type, 'F') || IsType(type, 'C');
+        const bool needsF = type == ColumnRole::Weight || type == ColumnRole::Frequency ||
+                            type == ColumnRole::Covariate;
         if (needsF && !TrimSpaces(code).empty() && !StartsWithLetter(code, 'F')) {
             notFloating.add(state.labelOf(c));
             state.reject(c);
@@ -433,7 +434,8 @@ void CheckLabelsPresent(CheckState& state)
 {
     ColumnList noLabel;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        if ((IsType(state.typeOf(c), 'C') || IsType(state.typeOf(c), 'R')) &&
+        if ((state.typeRoleOf(c) == ColumnRole::Covariate ||
+             state.typeRoleOf(c) == ColumnRole::Response) &&
             state.labelOf(c).empty()) {
             noLabel.add(std::to_string(c));
             state.reject(c);
@@ -519,7 +521,7 @@ void WarnUnlabeledFactors(CheckState& state)
 void WarnUntypedColumns(CheckState& state)
 {
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        if (state.typeOf(c).empty()) {
+        if (state.typeRoleOf(c) == ColumnRole::None) {
             state.report.warning(
                 {"Some columns do not have an identified type and will be skipped."});
             return;
@@ -532,7 +534,7 @@ void WarnResponseValues(CheckState& state)
 {
     ColumnList unusable;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        if (!IsType(state.typeOf(c), 'R')) {
+        if (state.typeRoleOf(c) != ColumnRole::Response) {
             continue;
         }
         if (state.factsOf(c).unusableResponse) {
@@ -550,8 +552,9 @@ void WarnNonNumericValues(CheckState& state)
 {
     ColumnList nonNumeric;
     for (int c = 1; c <= state.project.columnCount(); ++c) {
-        const std::string& type = state.typeOf(c);
-        if (!IsType(type, 'W') && !IsType(type, 'F') && !IsType(type, 'C')) {
+        const ColumnRole type = state.typeRoleOf(c);
+        if (type != ColumnRole::Weight && type != ColumnRole::Frequency &&
+            type != ColumnRole::Covariate) {
             continue;
         }
         if (state.factsOf(c).blankOrNonNumeric) {

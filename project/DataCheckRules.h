@@ -70,6 +70,9 @@ struct CheckState
     // row's code, "X" as empty; the error rules empty the entries of the
     // columns they reject.
     std::vector<std::string> types;
+    // The role of every column's type code, letters in either case
+    // (typeRoles[c - 1] for column c), parsed once when the check starts.
+    std::vector<ColumnRole> typeRoles;
     // The trimmed format codes of the columns in use, remembered by the rule
     // that requires them.
     std::map<int, std::string> codes;
@@ -80,6 +83,7 @@ struct CheckState
     std::vector<CheckRule> reportingRules;
 
     const std::string& typeOf(int c) const { return project.column(c).typeCode; }
+    ColumnRole typeRoleOf(int c) const { return typeRoles[static_cast<std::size_t>(c - 1)]; }
     const std::string& labelOf(int c) const { return project.column(c).label; }
     void reject(int c) { types[static_cast<std::size_t>(c - 1)].clear(); }
     const std::string& roleOf(int c) const { return types[static_cast<std::size_t>(c - 1)]; }

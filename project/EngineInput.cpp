@@ -29,17 +29,17 @@ constexpr std::size_t kReservedRowLengthLimit = 4096;
 constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::size_t kMaxBlockRows = 4096;
 
-enum class Role
+// A column of response frequencies or of sampling weights: one value per data
+// row, 0 … 1.
+bool WeighsRows(ColumnRole role)
 {
-    Response = 1,
-    Covariate = 2,
-    Weight = 3 // response frequency or sampling weight
-};
+    return role == ColumnRole::Frequency || role == ColumnRole::Weight;
+}
 
 struct ListColumn
 {
     int sheetColumn = 0;
-    Role role = Role::Response;
+    ColumnRole role = ColumnRole::Response;
     std::string code; // trimmed; F codes too narrow for their decimals widened
     int width = 0;
     int decimals = 0;
@@ -61,7 +61,7 @@ std::string WidenedCode(std::string_view trimmedCode)
     return std::string(trimmedCode);
 }
 
-ListColumn MakeListColumn(const Project& project, int c, Role role)
+ListColumn MakeListColumn(const Project& project, int c, ColumnRole role)
 {
     ListColumn column;
     column.sheetColumn = c;
@@ -82,26 +82,27 @@ std::vector<ListColumn> ColumnList(const Project& project, const std::vector<std
                                    int& nResp, int& nCov, int& weightKind)
 {
     const int columnCount = std::min(project.columnCount(), static_cast<int>(types.size()));
-    auto roleIs = [&](int c, const char* code) { return types[c - 1] == code; };
+    // The check's roles are the upper-case codes.
+    auto roleOf = [&](int c) { return ParseColumnRole(types[c - 1]); };
 
     std::vector<ListColumn> list;
     for (int c = 1; c <= columnCount; ++c) {
-        if (roleIs(c, "R")) {
-            list.push_back(MakeListColumn(project, c, Role::Response));
+        if (roleOf(c) == ColumnRole::Response) {
+            list.push_back(MakeListColumn(project, c, ColumnRole::Response));
         }
     }
     nResp = static_cast<int>(list.size());
     for (int c = 1; c <= columnCount; ++c) {
-        if (roleIs(c, "C")) {
-            list.push_back(MakeListColumn(project, c, Role::Covariate));
+        if (roleOf(c) == ColumnRole::Covariate) {
+            list.push_back(MakeListColumn(project, c, ColumnRole::Covariate));
         }
     }
     nCov = static_cast<int>(list.size()) - nResp;
     weightKind = 0;
     for (int c = 1; c <= columnCount; ++c) {
-        if (roleIs(c, "F") || roleIs(c, "W")) {
-            weightKind = roleIs(c, "F") ? 2 : 1;
-            list.push_back(MakeListColumn(project, c, Role::Weight));
+        if (WeighsRows(roleOf(c))) {
+            weightKind = roleOf(c) == ColumnRole::Frequency ? 2 : 1;
+            list.push_back(MakeListColumn(project, c, roleOf(c)));
             break;
         }
     }
@@ -210,10 +211,10 @@ public:
             return;
         }
         field.kind = CellField::Kind::Unusable;
-        if (m_column.role == Role::Response && text != "0" && text != "1" && text != "9") {
+        if (m_column.role == ColumnRole::Response && text != "0" && text != "1" && text != "9") {
             return;
         }
-        if (m_column.role == Role::Weight && !plain->withinZeroAndOne()) {
+        if (WeighsRows(m_column.role) && !plain->withinZeroAndOne()) {
             return;
         }
         const std::size_t length = plain->writePicture(m_column.decimals, field.picture);
@@ -234,10 +235,10 @@ std::optional<std::string> GeneralField(const ListColumn& column, std::string_vi
     if (!number) {
         return std::nullopt;
     }
-    if (column.role == Role::Response && text != "0" && text != "1" && text != "9") {
+    if (column.role == ColumnRole::Response && text != "0" && text != "1" && text != "9") {
         return std::nullopt; // compared as text: 1.0 or 01 is not a response the engine reads
     }
-    if (column.role == Role::Weight && (*number < 0.0 || *number > 1.0)) {
+    if (WeighsRows(column.role) && (*number < 0.0 || *number > 1.0)) {
         return std::nullopt;
     }
     // What FormatValue gives, with the code read once per column rather than
@@ -355,7 +356,7 @@ std::string BuildEngineInput(const Project& project, const std::vector<std::stri
 
     std::vector<std::string> names;
     for (const ListColumn& column : list) {
-        if (column.role == Role::Response) {
+        if (column.role == ColumnRole::Response) {
             names.push_back(project.column(column.sheetColumn).label);
         }
     }
@@ -373,7 +374,7 @@ std::string BuildEngineInput(const Project& project, const std::vector<std::stri
         }
     }
     for (const ListColumn& column : list) {
-        if (column.role == Role::Covariate) {
+        if (column.role == ColumnRole::Covariate) {
             names.push_back(project.column(column.sheetColumn).label);
         }
     }

@@ -240,7 +240,7 @@ private:
     }
 
     // The value a single cell gives an expression.
-    double cellValue(const CellAddress& address)
+    double cellValue(const CellRef& address)
     {
         if (address.row < 1 || address.row > m_sheet.rowCount() || address.column < 1 ||
             address.column > m_sheet.columnCount()) {

@@ -36,7 +36,7 @@ std::size_t SkipSpaces(std::string_view text, std::size_t i)
 // How a reference was written: which of its parts carry a "$".
 struct WrittenReference
 {
-    CellAddress address;
+    CellRef address{0, 0};
     bool fixedColumn = false;
     bool fixedRow = false;
 };
@@ -77,7 +77,7 @@ std::optional<WrittenReference> ReadReference(std::string_view word)
     return ref;
 }
 
-std::string WriteReference(const CellAddress& address, bool fixedColumn, bool fixedRow)
+std::string WriteReference(const CellRef& address, bool fixedColumn, bool fixedRow)
 {
     return (fixedColumn ? "$" : "") + ColumnLetters(address.column) + (fixedRow ? "$" : "") +
            std::to_string(address.row);
@@ -91,7 +91,7 @@ std::size_t WordEnd(std::string_view text, std::size_t i)
     return i;
 }
 
-int& Index(CellAddress& address, SheetAxis axis)
+int& Index(CellRef& address, SheetAxis axis)
 {
     return axis == SheetAxis::Rows ? address.row : address.column;
 }
@@ -270,8 +270,8 @@ std::string ShiftFormulaReferences(std::string_view formula, SheetAxis axis, int
             const std::size_t second = SkipSpaces(written, colon + 1);
             lastWritten = ReadReference(written.substr(second));
         }
-        CellAddress first = token.first;
-        CellAddress last = token.last;
+        CellRef first = token.first;
+        CellRef last = token.last;
         if (Index(first, axis) > Index(last, axis)) {
             std::swap(Index(first, axis), Index(last, axis));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/CellBlock.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,13 +41,6 @@ inline constexpr std::string_view kFormulaCycleError = "#CYCLE!"; // depends on 
 // such a cell shows the same mark).
 bool IsFormulaError(std::string_view text);
 
-struct CellAddress
-{
-    int row = 0;
-    int column = 0;
-    bool operator==(const CellAddress&) const = default;
-};
-
 struct FormulaToken
 {
     enum class Kind
@@ -65,34 +60,15 @@ struct FormulaToken
     Kind kind = Kind::Invalid;
     std::size_t begin = 0; // the token's place in the formula text
     std::size_t end = 0;
-    std::string name;  // Function: upper case; Operator: the operator
-    CellAddress first; // Reference and Range
-    CellAddress last;  // Range (first == last for a Reference)
+    std::string name;    // Function: upper case; Operator: the operator
+    CellRef first{0, 0}; // Reference and Range
+    CellRef last{0, 0};  // Range (first == last for a Reference)
 };
 
 // The tokens of a formula's text after its "=", spaces left out. A reference
 // whose row or column does not fit in 32 bits reads as row or column 0,
 // which lies outside every sheet.
 std::vector<FormulaToken> TokenizeFormula(std::string_view formula);
-
-// A block of cells a formula reads: one cell or a range, first <= last.
-struct CellBlock
-{
-    int row1 = 0;
-    int column1 = 0;
-    int row2 = 0;
-    int column2 = 0;
-    bool contains(int row, int column) const
-    {
-        return row >= row1 && row <= row2 && column >= column1 && column <= column2;
-    }
-    bool intersects(const CellBlock& other) const
-    {
-        return row1 <= other.row2 && other.row1 <= row2 && column1 <= other.column2 &&
-               other.column1 <= column2;
-    }
-    bool operator==(const CellBlock&) const = default;
-};
 
 // The cells and ranges a formula refers to (ranges written backwards, B9:A1,
 // are put in order).

@@ -475,7 +475,7 @@ public:
         // trimmed sheet gives what every later opening gives: a reference to
         // a blank row that trimming cut is one beyond the sheet.
         RecalculateAllFormulas(loaded.sheet);
-        ApplyColumnFormats(loaded, -1);
+        ApplyAllColumnFormats(loaded);
         loaded.modified = false;
         project = std::move(loaded);
         return true;

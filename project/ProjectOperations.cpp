@@ -90,7 +90,7 @@ void SetColumnType(Project& project, int column, int index)
     if (project.column(column).typeCode != old) {
         project.modified = true;
     }
-    if (index == 0 && old != "R") {
+    if (index == 0 && ParseColumnRole(old) != ColumnRole::Response) {
         for (int c = column; c >= 1; --c) {
             if (project.column(c).typeCode.empty()) {
                 project.column(c).typeCode = "R";
@@ -120,12 +120,21 @@ void RelabelColumns(Project& project)
         if (!IsAutomaticLabel(spec.label)) {
             continue;
         }
-        if (spec.typeCode == "R") {
+        switch (spec.role()) {
+        case ColumnRole::Response:
             spec.label = "Resp " + std::to_string(responses++);
-        } else if (spec.typeCode == "C") {
+            break;
+        case ColumnRole::Covariate:
             spec.label = "Cov " + std::to_string(covariates++);
-        } else if (spec.typeCode.empty() || spec.typeCode == "X") {
+            break;
+        case ColumnRole::None:
+        case ColumnRole::Skip:
             spec.label = "Col " + std::to_string(c);
+            break;
+        case ColumnRole::Frequency:
+        case ColumnRole::Weight:
+        case ColumnRole::Other:
+            break;
         }
     }
     NormalizeFormatCodes(project);
@@ -136,8 +145,9 @@ void NormalizeFormatCodes(Project& project)
     for (int c = 1; c <= project.columnCount(); ++c) {
         ColumnSpec& spec = project.column(c);
         const std::string_view code = TrimSpaces(spec.formatCode);
-        const std::string_view type = TrimSpaces(spec.typeCode);
-        if (type == "R" && IsFirstLetter(code, 'F')) {
+        // The type cell is read trimmed here.
+        const ColumnRole role = ParseColumnRole(TrimSpaces(spec.typeCode));
+        if (role == ColumnRole::Response && IsFirstLetter(code, 'F')) {
             const auto dot = code.find('.');
             if (dot == std::string_view::npos) {
                 spec.formatCode = "I" + std::string(code.substr(1));
@@ -145,7 +155,8 @@ void NormalizeFormatCodes(Project& project)
                 // "F8." and "F8.x" read as no decimals, as everywhere else.
                 spec.formatCode = "I" + std::string(code.substr(1, dot - 1));
             }
-        } else if (!type.empty() && type != "R" && type != "X" && IsFirstLetter(code, 'I')) {
+        } else if (role != ColumnRole::None && role != ColumnRole::Response &&
+                   role != ColumnRole::Skip && IsFirstLetter(code, 'I')) {
             spec.formatCode = "F" + std::string(code.substr(1)) + ".0";
         }
     }
@@ -153,7 +164,7 @@ void NormalizeFormatCodes(Project& project)
 
 void ApplyColumnFormats(Project& project, int which)
 {
-    if (which == -1) {
+    if (which == kEveryColumn) {
         for (int c = 1; c <= project.columnCount(); ++c) {
             FormatColumn(project, c);
         }

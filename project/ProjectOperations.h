@@ -42,11 +42,17 @@ bool IsAutomaticLabel(std::string_view label);
 // Columns typed C, F or W: I codes become F codes (I4 → F4.0).
 void NormalizeFormatCodes(Project& project);
 
-// Derives the cell kind of one column (or all for -1) from its format code:
-// a code containing "A" (any case) or no "I"/"F" is textual and types the
-// column "X"; "I" gives number cells without decimals; "F" number cells with
-// the decimals after the first ".".
+// Derives the cell kind of one column (or of all for kEveryColumn) from its
+// format code: a code containing "A" (any case) or no "I"/"F" is textual and
+// types the column "X"; "I" gives number cells without decimals; "F" number
+// cells with the decimals after the first ".".
+inline constexpr int kEveryColumn = -1;
 void ApplyColumnFormats(Project& project, int which);
+// ApplyColumnFormats for every column, as opening or importing a project does.
+inline void ApplyAllColumnFormats(Project& project)
+{
+    ApplyColumnFormats(project, kEveryColumn);
+}
 
 // The distinct values of column c: number cells give their value in
 // shortest decimal form (1.0 and 01 both give "1"), other cells their text;

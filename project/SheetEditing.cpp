@@ -48,7 +48,7 @@ SheetSelection DataBounds(const Sheet& sheet, const SheetSelection& selection)
 
 } // namespace
 
-int FindRunEnd(const Sheet& sheet, ArrowKey key, ActiveCell active)
+int FindRunEnd(const Sheet& sheet, ArrowKey key, CellRef active)
 {
     const Direction d = DirectionOf(key);
     const int limit = d.step < 0 ? 1 : (d.vertical ? sheet.rowCount() : sheet.columnCount());
@@ -72,7 +72,7 @@ int FindRunEnd(const Sheet& sheet, ArrowKey key, ActiveCell active)
 }
 
 CtrlArrowMove CtrlArrow(const Sheet& sheet, ArrowKey key, bool shift, bool selectingBlock,
-                        ActiveCell active, const SheetSelection& selection)
+                        CellRef active, const SheetSelection& selection)
 {
     const int end = FindRunEnd(sheet, key, active);
     CtrlArrowMove move;
@@ -107,7 +107,7 @@ CtrlArrowMove CtrlArrow(const Sheet& sheet, ArrowKey key, bool shift, bool selec
     return move;
 }
 
-SheetSpan ColumnsToInsert(const Sheet& sheet, const SheetSelection& selection, ActiveCell active)
+SheetSpan ColumnsToInsert(const Sheet& sheet, const SheetSelection& selection, CellRef active)
 {
     return SheetSpan{std::clamp(active.column, 1, sheet.columnCount() + 1),
                      std::max(SpannedColumns(selection), 0)};
@@ -128,7 +128,7 @@ void InsertColumns(Project& project, SheetSpan span)
     RecalculateAllFormulas(project.sheet);
 }
 
-SheetSpan RowsToInsert(const Sheet& sheet, const SheetSelection& selection, ActiveCell active)
+SheetSpan RowsToInsert(const Sheet& sheet, const SheetSelection& selection, CellRef active)
 {
     return SheetSpan{std::clamp(active.row, 1, sheet.rowCount() + 1),
                      std::max(SpannedRows(selection), 0)};
@@ -141,7 +141,7 @@ void InsertRows(Project& project, SheetSpan span)
         ShiftSheetFormulas(project.sheet, SheetAxis::Rows, span.first, span.count);
         RecalculateAllFormulas(project.sheet);
     }
-    ApplyColumnFormats(project, -1);
+    ApplyAllColumnFormats(project);
     project.modified = true;
 }
 
@@ -211,7 +211,7 @@ CellBlock ClearBlockArea(const Sheet& sheet, const SheetSelection& selection)
     return block;
 }
 
-std::vector<CellAddress> ClearBlock(Project& project, const CellBlock& block)
+std::vector<CellRef> ClearBlock(Project& project, const CellBlock& block)
 {
     Sheet& sheet = project.sheet;
     bool heldText = false;
@@ -233,7 +233,7 @@ std::vector<CellAddress> ClearBlock(Project& project, const CellBlock& block)
 }
 
 bool MoveBlock(Project& project, const CellBlock& source, int row, int column,
-               std::vector<CellAddress>& changed)
+               std::vector<CellRef>& changed)
 {
     Sheet& sheet = project.sheet;
     const int rows = source.row2 - source.row1 + 1;

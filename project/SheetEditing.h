@@ -28,7 +28,7 @@ enum class ArrowKey
 // follows the active cell's neighbour. A cell is blank only when its text is
 // empty; one holding spaces is filled. At the sheet's edge the active
 // position is returned.
-int FindRunEnd(const Sheet& sheet, ArrowKey key, ActiveCell active);
+int FindRunEnd(const Sheet& sheet, ArrowKey key, CellRef active);
 
 // Ctrl+arrow as a whole. Without Shift and while no block is being selected
 // the active cell moves to the run's end (and becomes the selection);
@@ -37,11 +37,11 @@ int FindRunEnd(const Sheet& sheet, ArrowKey key, ActiveCell active);
 struct CtrlArrowMove
 {
     bool movesActiveCell = true;
-    ActiveCell active;
+    CellRef active;
     SheetSelection selection; // in data rows and columns, first <= last
 };
 CtrlArrowMove CtrlArrow(const Sheet& sheet, ArrowKey key, bool shift, bool selectingBlock,
-                        ActiveCell active, const SheetSelection& selection);
+                        CellRef active, const SheetSelection& selection);
 
 // A run of rows or columns.
 struct SheetSpan
@@ -54,13 +54,13 @@ struct SheetSpan
 // InsertColumns: as many blank columns as the selection spans, before the
 // active column; they are typed "X" (no format code) and labelled "Col k",
 // and the other automatic labels are renumbered. Sets `modified`.
-SheetSpan ColumnsToInsert(const Sheet& sheet, const SheetSelection& selection, ActiveCell active);
+SheetSpan ColumnsToInsert(const Sheet& sheet, const SheetSelection& selection, CellRef active);
 void InsertColumns(Project& project, SheetSpan span);
 
 // InsertRows: as many blank rows as the selection spans, before the active
 // row; then the formats of every column are applied again (a column with a
 // textual or empty format code becomes "X"). Sets `modified`.
-SheetSpan RowsToInsert(const Sheet& sheet, const SheetSelection& selection, ActiveCell active);
+SheetSpan RowsToInsert(const Sheet& sheet, const SheetSelection& selection, CellRef active);
 void InsertRows(Project& project, SheetSpan span);
 
 // DeleteColumns and DeleteRows: as many as the selection spans, from its
@@ -87,14 +87,14 @@ CellBlock ClearBlockArea(const Sheet& sheet, const SheetSelection& selection);
 // Removes the text, formula and formatting of every cell of the block and
 // makes them text cells (FormatBlockAsText). Sets `modified` when a cell held
 // text. Returns the formula cells elsewhere whose value changed.
-std::vector<CellAddress> ClearBlock(Project& project, const CellBlock& block);
+std::vector<CellRef> ClearBlock(Project& project, const CellBlock& block);
 
 // Moves the cells of `source` (texts, formulas, text cells) so that its
 // top-left cell lands on (row, column); the cells it leaves are blanked.
 // Refused (false) when the block would not fit in the sheet. Sets
 // `modified`; `changed` receives the formula cells whose value changed.
 bool MoveBlock(Project& project, const CellBlock& source, int row, int column,
-               std::vector<CellAddress>& changed);
+               std::vector<CellRef>& changed);
 
 // The type list's commit: SetColumnType, then RelabelColumns.
 void CommitColumnType(Project& project, int column, int typeIndex);

@@ -68,8 +68,8 @@ struct FormulaGraph
 };
 
 // Evaluates the marked formulas, each after the marked formulas it reads.
-std::vector<CellAddress> Evaluate(Sheet& sheet, const FormulaGraph& graph,
-                                  const std::vector<bool>& marked)
+std::vector<CellRef> Evaluate(Sheet& sheet, const FormulaGraph& graph,
+                              const std::vector<bool>& marked)
 {
     enum class State : unsigned char
     {
@@ -80,7 +80,7 @@ std::vector<CellAddress> Evaluate(Sheet& sheet, const FormulaGraph& graph,
     const std::size_t count = graph.formulas.size();
     std::vector<State> state(count, State::Waiting);
     std::vector<bool> onCycle(count, false);
-    std::vector<CellAddress> changed;
+    std::vector<CellRef> changed;
 
     const auto finish = [&](std::size_t i) {
         const Sheet::CellFormula& f = graph.formulas[i];
@@ -88,7 +88,7 @@ std::vector<CellAddress> Evaluate(Sheet& sheet, const FormulaGraph& graph,
             onCycle[i] ? std::string(kFormulaCycleError) : EvaluateFormula(sheet, f.text);
         if (sheet.cellText(f.row, f.column) != value) {
             sheet.setFormulaValue(f.row, f.column, value);
-            changed.push_back(CellAddress{f.row, f.column});
+            changed.push_back(CellRef{f.row, f.column});
         }
         state[i] = State::Done;
     };
@@ -138,8 +138,7 @@ CellContent CellContentAt(const Sheet& sheet, int row, int column)
                        std::string(sheet.formula(row, column))};
 }
 
-std::vector<CellAddress> SetCellContent(Sheet& sheet, int row, int column,
-                                        const CellContent& content)
+std::vector<CellRef> SetCellContent(Sheet& sheet, int row, int column, const CellContent& content)
 {
     if (row < 1 || row > sheet.rowCount() || column < 1 || column > sheet.columnCount()) {
         return {};
@@ -147,9 +146,9 @@ std::vector<CellAddress> SetCellContent(Sheet& sheet, int row, int column,
     const std::string before(sheet.cellText(row, column));
     sheet.setCellText(row, column, content.text);
     sheet.setFormula(row, column, content.formula);
-    std::vector<CellAddress> changed =
+    std::vector<CellRef> changed =
         RecalculateFormulas(sheet, {CellBlock{row, column, row, column}});
-    const CellAddress self{row, column};
+    const CellRef self{row, column};
     if (sheet.cellText(row, column) != before &&
         std::find(changed.begin(), changed.end(), self) == changed.end()) {
         changed.insert(changed.begin(), self);
@@ -157,7 +156,7 @@ std::vector<CellAddress> SetCellContent(Sheet& sheet, int row, int column,
     return changed;
 }
 
-std::vector<CellAddress> EnterCellText(Sheet& sheet, int row, int column, std::string_view text)
+std::vector<CellRef> EnterCellText(Sheet& sheet, int row, int column, std::string_view text)
 {
     CellContent content;
     content.text = std::string(text);
@@ -167,7 +166,7 @@ std::vector<CellAddress> EnterCellText(Sheet& sheet, int row, int column, std::s
     return SetCellContent(sheet, row, column, content);
 }
 
-std::vector<CellAddress> MakeCellFormula(Sheet& sheet, int row, int column)
+std::vector<CellRef> MakeCellFormula(Sheet& sheet, int row, int column)
 {
     const std::string_view text = sheet.cellText(row, column);
     if (sheet.hasFormula(row, column) || !IsFormulaText(text)) {
@@ -176,7 +175,7 @@ std::vector<CellAddress> MakeCellFormula(Sheet& sheet, int row, int column)
     return SetCellContent(sheet, row, column, CellContent{std::string(text), std::string(text)});
 }
 
-std::vector<CellAddress> RecalculateFormulas(Sheet& sheet, const std::vector<CellBlock>& changed)
+std::vector<CellRef> RecalculateFormulas(Sheet& sheet, const std::vector<CellBlock>& changed)
 {
     if (sheet.formulaCount() == 0 || changed.empty()) {
         return {};
@@ -212,7 +211,7 @@ std::vector<CellAddress> RecalculateFormulas(Sheet& sheet, const std::vector<Cel
     return Evaluate(sheet, graph, marked);
 }
 
-std::vector<CellAddress> RecalculateAllFormulas(Sheet& sheet)
+std::vector<CellRef> RecalculateAllFormulas(Sheet& sheet)
 {
     if (sheet.formulaCount() == 0) {
         return {};
@@ -231,8 +230,7 @@ void ShiftSheetFormulas(Sheet& sheet, SheetAxis axis, int at, int count)
     }
 }
 
-std::vector<CellAddress> RestoreFormulas(Sheet& sheet,
-                                         const std::vector<Sheet::CellFormula>& formulas)
+std::vector<CellRef> RestoreFormulas(Sheet& sheet, const std::vector<Sheet::CellFormula>& formulas)
 {
     for (const Sheet::CellFormula& f : sheet.formulas()) {
         sheet.setFormula(f.row, f.column, {});

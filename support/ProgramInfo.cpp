@@ -4,12 +4,6 @@ namespace brevol {
 
 namespace {
 
-std::string& StoredDirectory()
-{
-    static std::string folder;
-    return folder;
-}
-
 std::string& StoredHelpFile()
 {
     static std::string path;
@@ -23,16 +17,6 @@ std::string& StoredProgramName()
 }
 
 } // namespace
-
-void SetProgramDirectory(const std::string& folder)
-{
-    StoredDirectory() = folder;
-}
-
-const std::string& ProgramDirectory()
-{
-    return StoredDirectory();
-}
 
 void SetHelpFile(const std::string& path)
 {

@@ -4,11 +4,9 @@
 
 namespace brevol {
 
-// Facts about the running program that start-up sets once and the core reads.
-
-// The folder of the running executable, with its trailing separator.
-void SetProgramDirectory(const std::string& folder);
-const std::string& ProgramDirectory();
+// What names the per-user settings store, set once at start-up from the
+// program folder (ProgramFolder.h): every settings read and write without a
+// store of its own goes there.
 
 // The help file (program directory + "Brevol.chm" or its stand-in). Its base
 // name names the per-user settings branch.

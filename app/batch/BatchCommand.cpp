@@ -99,7 +99,7 @@ Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::os
     }
 
     TrimSheetToData(loaded);
-    ApplyColumnFormats(loaded, -1);
+    ApplyAllColumnFormats(loaded);
     SetFileName(loaded, ReplaceExtension(arguments.csvPath, ".bdc"));
     loaded.modified = false;
     project = std::move(loaded);

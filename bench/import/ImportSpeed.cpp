@@ -17,12 +17,12 @@
 //                                   about 1.1 GB of disk, removed afterwards)
 
 #include "import/ColumnFormats.h"
-#include "import/DataFormatModel.h"
 #include "import/ImportDataFile.h"
 #include "import/TextImport.h"
 #include "import/TextPositions.h"
 #include "project/ProjectOperations.h"
 #include "support/Settings.h"
+#include "windows/rules/DataFormatModel.h"
 
 #include <chrono>
 #include <cstdio>

@@ -49,7 +49,7 @@ brevol::Project LargeProject()
             project.sheet.setCellText(r, c, text);
         }
     }
-    brevol::ApplyColumnFormats(project, -1);
+    brevol::ApplyAllColumnFormats(project);
     return project;
 }
 

@@ -90,7 +90,7 @@ brevol::Project MillionRowProject(int rows)
         }
         project.sheet.setCellText(r, weight, weightText);
     }
-    brevol::ApplyColumnFormats(project, -1);
+    brevol::ApplyAllColumnFormats(project);
     project.sheet.compact();
     return project;
 }

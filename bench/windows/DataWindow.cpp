@@ -14,11 +14,12 @@
 
 #include "ProcessMemory.h"
 #include "project/ProjectOperations.h"
-#include "project/SheetSelection.h"
 #include "windows/common/SystemServices.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
 #include "windows/data/frmData.h"
+#include "windows/frame/frmBrevol.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -74,9 +75,9 @@ Project FilledProject(int rows)
     return project;
 }
 
-std::unique_ptr<frmData> OpenWindow(Project project, WorkbenchServices& services)
+std::unique_ptr<frmData> OpenWindow(Project project, WorkbenchServices& services, WindowHost& host)
 {
-    auto window = std::make_unique<frmData>(std::move(project), services);
+    auto window = std::make_unique<frmData>(std::move(project), services, host);
     window->resize(1000, 700);
     window->show();
     QApplication::processEvents();
@@ -130,13 +131,15 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     SystemServices system;
+    // The host of the window's shared commands; the window itself stands alone.
+    frmBrevol frame(system.services());
     const int rows = argc > 1 ? std::max(kPeerRows, std::atoi(argv[1])) : 1'000'000;
     std::printf("Data window over %d rows x %d columns of 8-character values\n\n", rows, kColumns);
 
     // The peer first: the same window over a small sheet.
     ScrollTimes peer;
     {
-        auto small = OpenWindow(FilledProject(kPeerRows), system.services());
+        auto small = OpenWindow(FilledProject(kPeerRows), system.services(), frame);
         peer = ScrollTopToBottom(*small->sheet());
     }
 
@@ -147,7 +150,7 @@ int main(int argc, char** argv)
     const double beforeMiB = MemoryNowMiB();
 
     start = Clock::now();
-    auto window = OpenWindow(std::move(project), system.services());
+    auto window = OpenWindow(std::move(project), system.services(), frame);
     const double openMs = MillisecondsSince(start);
     const double openMiB = MemoryNowMiB();
     DataSheetView& view = *window->sheet();
@@ -158,7 +161,7 @@ int main(int argc, char** argv)
         view.scrollToTop();
         QApplication::processEvents();
         view.viewport()->repaint();
-        view.setActiveCell({1, rows});
+        view.setActiveCell({rows, 1});
         view.scrollTo(view.currentIndex());
     });
     const double typeMs =

@@ -11,6 +11,7 @@
 #include "ProcessMemory.h"
 #include "project/AnalysisResults.h"
 #include "windows/common/SystemServices.h"
+#include "windows/frame/frmBrevol.h"
 #include "windows/results/frmResults.h"
 
 #include <QApplication>
@@ -116,7 +117,7 @@ struct Times
     double openCpuMs = 0.0;
 };
 
-Times Measure(const std::string& base, WorkbenchServices& services)
+Times Measure(const std::string& base, WorkbenchServices& services, WindowHost& host)
 {
     Times times;
     const Span reading;
@@ -132,7 +133,7 @@ Times Measure(const std::string& base, WorkbenchServices& services)
     }
     const Span opening;
     {
-        frmResults window(services);
+        frmResults window(services, host);
         window.resize(1000, 700);
         window.load(QString::fromStdString(base));
         window.show();
@@ -162,14 +163,16 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     SystemServices system;
+    // The host of the window's shared commands; the window itself stands alone.
+    frmBrevol frame(system.services());
     QTemporaryDir folder;
     const std::string small = QDir(folder.path()).filePath(QStringLiteral("small")).toStdString();
     const std::string large = QDir(folder.path()).filePath(QStringLiteral("large")).toStdString();
     WriteResults(small, 5, 32, 1000);
     WriteResults(large, 500, 100'000, 100'000);
 
-    const Times peer = Measure(small, system.services());
-    const Times big = Measure(large, system.services());
+    const Times peer = Measure(small, system.services(), frame);
+    const Times big = Measure(large, system.services(), frame);
     std::printf("Results window: 500 items, 100,000 patterns, 100,000 scores\n\n");
     std::printf("%-52s %10s %10s\n", "", "wall ms", "cpu ms");
     Line("reading the files", big.readMs, big.readCpuMs);

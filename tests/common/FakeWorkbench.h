@@ -5,6 +5,8 @@
 
 #include "common/FakeUserInterface.h"
 #include "import/workbook/WorkbookFiles.h"
+#include "project/ProcessEngineLauncher.h"
+#include "support/ProgramFolder.h"
 #include "windows/common/Desktop.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/WorkbenchServices.h"
@@ -17,6 +19,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <deque>
+#include <functional>
+#include <string>
 
 namespace brevol::test {
 
@@ -90,6 +94,25 @@ public:
     bool none = false;
 };
 
+// The engine of a window test: the program folder's real engine (a real
+// process), or, once `onRun` is set, that function in its place (say, one that
+// writes the output a case needs). Records every command line.
+class ScriptedEngine : public EngineLauncher
+{
+public:
+    int run(const std::string& commandLine, UserInterface& ui, const StopRequest& stop) override
+    {
+        commandLines.push_back(commandLine);
+        return onRun ? onRun(commandLine) : m_process.run(commandLine, ui, stop);
+    }
+
+    std::function<int(const std::string& commandLine)> onRun;
+    std::vector<std::string> commandLines;
+
+private:
+    ProcessEngineLauncher m_process;
+};
+
 // A workbench of fakes: hand `services` to the windows under test.
 struct FakeWorkbench
 {
@@ -111,7 +134,11 @@ struct FakeWorkbench
     FakePrinters printers;
     // The real reader: it reads the test's own workbook files.
     WorkbookFiles workbooks;
-    WorkbenchServices services{messages, dialogs, desktop, printers, workbooks};
+    ScriptedEngine engine;
+    // No folder until a test gives one: what the engine or the help needs of
+    // it is then looked for in the current folder.
+    ProgramFolder program;
+    WorkbenchServices services{messages, dialogs, desktop, printers, workbooks, engine, program};
 };
 
 } // namespace brevol::test

@@ -36,11 +36,11 @@ TEST(TokenizeFormula, TellsReferencesFunctionsAndNamesApart)
                                  Kind::Operator, Kind::Operator, Kind::Number, Kind::Operator,
                                  Kind::Reference, Kind::Comma, Kind::Error, Kind::Invalid}));
     EXPECT_EQ(tokens[0].name, "SUM");
-    EXPECT_EQ(tokens[2].first, (CellAddress{1, 1}));
-    EXPECT_EQ(tokens[2].last, (CellAddress{10, 2}));
+    EXPECT_EQ(tokens[2].first, (CellRef{1, 1}));
+    EXPECT_EQ(tokens[2].last, (CellRef{10, 2}));
     EXPECT_EQ(tokens[4].name, "LOG10");
     EXPECT_EQ(tokens[12].name, "<>");
-    EXPECT_EQ(tokens[13].first, (CellAddress{1, ColumnOfLetters("COV").value()}));
+    EXPECT_EQ(tokens[13].first, (CellRef{1, ColumnOfLetters("COV").value()}));
 
     EXPECT_EQ(TokenizeFormula("=A1B2")[0].kind, Kind::Name);
     EXPECT_EQ(TokenizeFormula("=A99999999999")[0].first.row, 0); // too large: outside any sheet

@@ -65,7 +65,7 @@ Project RichProject()
     project.settings.nfac = "2";
     project.settings.itn = "40";
     project.settings.factorNames = {"General", "Speed"};
-    ApplyColumnFormats(project, -1);
+    ApplyAllColumnFormats(project);
     return project;
 }
 

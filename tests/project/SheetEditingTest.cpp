@@ -30,20 +30,20 @@ TEST(FindRunEnd, LandsAtTheEndOfTheNextRun)
         int rows;
         bool row12Filled;
         ArrowKey key;
-        ActiveCell from;
+        CellRef from;
         int end;
     };
     const Case cases[] = {
         {20, false, ArrowKey::Down, {2, 2}, 5},   // from a filled cell: end of its run
-        {20, false, ArrowKey::Down, {2, 5}, 10},  // next to a blank: the last blank
-        {20, false, ArrowKey::Down, {2, 10}, 11}, // row 12 blank: the run is row 11 alone
-        {11, false, ArrowKey::Down, {2, 10}, 11}, // row 11 is the last row
-        {20, true, ArrowKey::Down, {2, 10}, 12},  // the run starting at row 11
-        {20, false, ArrowKey::Down, {2, 11}, 20}, // blanks to the edge
-        {20, false, ArrowKey::Up, {2, 10}, 6},
-        {20, false, ArrowKey::Up, {2, 1}, 1},    // at the edge: stays
-        {20, false, ArrowKey::Right, {3, 1}, 3}, // in the last column: stays
-        {20, false, ArrowKey::Left, {3, 1}, 2},
+        {20, false, ArrowKey::Down, {5, 2}, 10},  // next to a blank: the last blank
+        {20, false, ArrowKey::Down, {10, 2}, 11}, // row 12 blank: the run is row 11 alone
+        {11, false, ArrowKey::Down, {10, 2}, 11}, // row 11 is the last row
+        {20, true, ArrowKey::Down, {10, 2}, 12},  // the run starting at row 11
+        {20, false, ArrowKey::Down, {11, 2}, 20}, // blanks to the edge
+        {20, false, ArrowKey::Up, {10, 2}, 6},
+        {20, false, ArrowKey::Up, {1, 2}, 1},    // at the edge: stays
+        {20, false, ArrowKey::Right, {1, 3}, 3}, // in the last column: stays
+        {20, false, ArrowKey::Left, {1, 3}, 2},
         {20, false, ArrowKey::Right, {1, 1}, 2},
     };
     for (const Case& c : cases) {
@@ -58,7 +58,7 @@ TEST(FindRunEnd, CountsASpaceAsFilled)
     sheet.setCellText(2, 1, "x");
     sheet.setCellText(3, 1, " ");
     sheet.setCellText(4, 1, "y");
-    EXPECT_EQ(FindRunEnd(sheet, ArrowKey::Down, {1, 2}), 4);
+    EXPECT_EQ(FindRunEnd(sheet, ArrowKey::Down, {2, 1}), 4);
     EXPECT_EQ(FindRunEnd(Sheet(0, 0), ArrowKey::Down, {1, 1}), 1);
 }
 
@@ -70,7 +70,7 @@ TEST(CtrlArrow, MovesTheActiveCellOrTheSelectionsEdge)
         CtrlArrow(sheet, ArrowKey::Down, true, false, {2, 2}, SheetSelection{2, 2, 2, 3});
     EXPECT_FALSE(extended.movesActiveCell);
     EXPECT_EQ(extended.selection, (SheetSelection{2, 2, 2, 5}));
-    EXPECT_EQ(extended.active, (ActiveCell{2, 2}));
+    EXPECT_EQ(extended.active, (CellRef{2, 2}));
 
     // While a block is being selected, Ctrl alone extends as well.
     EXPECT_FALSE(
@@ -79,14 +79,14 @@ TEST(CtrlArrow, MovesTheActiveCellOrTheSelectionsEdge)
     const CtrlArrowMove moved =
         CtrlArrow(sheet, ArrowKey::Down, false, false, {2, 2}, SheetSelection{2, 2, 2, 3});
     EXPECT_TRUE(moved.movesActiveCell);
-    EXPECT_EQ(moved.active, (ActiveCell{2, 5}));
+    EXPECT_EQ(moved.active, (CellRef{5, 2}));
     EXPECT_EQ(moved.selection, (SheetSelection{2, 5, 2, 5}));
 
     // An edge that passes the opposite one: the bounds are put in order.
-    EXPECT_EQ(CtrlArrow(sheet, ArrowKey::Up, true, false, {2, 10}, {2, 10, 2, 12}).selection,
+    EXPECT_EQ(CtrlArrow(sheet, ArrowKey::Up, true, false, {10, 2}, {2, 10, 2, 12}).selection,
               (SheetSelection{2, 6, 2, 12}));
     // Whole columns extend from the sheet's first and last row.
-    EXPECT_EQ(CtrlArrow(sheet, ArrowKey::Right, true, false, {2, 1}, {2, kAllRows, 2, kAllRows})
+    EXPECT_EQ(CtrlArrow(sheet, ArrowKey::Right, true, false, {1, 2}, {2, kAllRows, 2, kAllRows})
                   .selection,
               (SheetSelection{2, 1, 3, 20}));
 }
@@ -116,7 +116,7 @@ TEST(InsertColumns, InsertsBlankSkippedColumnsAndRelabels)
     project.column(3).formatCode = "F4.1";
     project.sheet.setCellText(1, 3, "2.5");
     // Columns 3 … 4 selected, the active cell in column 3.
-    const SheetSpan span = ColumnsToInsert(project.sheet, {3, 1, 4, 20}, {3, 1});
+    const SheetSpan span = ColumnsToInsert(project.sheet, {3, 1, 4, 20}, {1, 3});
     EXPECT_EQ(span, (SheetSpan{3, 2}));
     InsertColumns(project, span);
     EXPECT_TRUE(project.modified);
@@ -128,10 +128,10 @@ TEST(InsertColumns, InsertsBlankSkippedColumnsAndRelabels)
     EXPECT_EQ(project.sheet.cellKind(3), CellKind::Text);
 
     // A whole-column selection of one column inserts one, at the active column.
-    EXPECT_EQ(ColumnsToInsert(project.sheet, {2, kAllRows, 2, kAllRows}, {2, 1}),
+    EXPECT_EQ(ColumnsToInsert(project.sheet, {2, kAllRows, 2, kAllRows}, {1, 2}),
               (SheetSpan{2, 1}));
     // A sheet without columns takes new ones at column 1.
-    EXPECT_EQ(ColumnsToInsert(Sheet(3, 0), {1, 1, 1, 1}, {0, 1}), (SheetSpan{1, 1}));
+    EXPECT_EQ(ColumnsToInsert(Sheet(3, 0), {1, 1, 1, 1}, {1, 0}), (SheetSpan{1, 1}));
 }
 
 TEST(InsertColumns, MovesFormulaReferencesWithTheCells)
@@ -147,7 +147,7 @@ TEST(InsertRows, AppliesTheFormatsOfEveryColumn)
 {
     Project project =
         test::MakeProject({{"R", "", "Resp 1", {"1", "0"}}, {"C", "F4.1", "Cov 1", {"2.5", "3"}}});
-    const SheetSpan span = RowsToInsert(project.sheet, {kAllColumns, 2, kAllColumns, 2}, {1, 2});
+    const SheetSpan span = RowsToInsert(project.sheet, {kAllColumns, 2, kAllColumns, 2}, {2, 1});
     EXPECT_EQ(span, (SheetSpan{2, 1}));
     InsertRows(project, span);
     EXPECT_TRUE(project.modified);
@@ -234,7 +234,7 @@ TEST(MoveBlock, MovesCellsAndRefusesBlocksThatWouldNotFit)
 {
     Project project = test::MakeProject({{"", "", "", {"1", "2", "", ""}}, {"", "", "", {}}});
     EnterCellText(project.sheet, 1, 2, "=SUM(A1:A4)");
-    std::vector<CellAddress> changed;
+    std::vector<CellRef> changed;
     EXPECT_TRUE(MoveBlock(project, {1, 1, 2, 1}, 3, 1, changed));
     EXPECT_TRUE(project.sheet.isBlank(1, 1));
     EXPECT_EQ(project.sheet.cellText(4, 1), "2");

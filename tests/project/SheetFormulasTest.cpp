@@ -5,7 +5,7 @@
 namespace brevol {
 namespace {
 
-std::vector<CellAddress> Cells(std::initializer_list<CellAddress> cells)
+std::vector<CellRef> Cells(std::initializer_list<CellRef> cells)
 {
     return cells;
 }

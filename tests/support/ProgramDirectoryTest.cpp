@@ -1,5 +1,9 @@
 #include "support/ProgramDirectory.h"
 
+#include "common/ScratchFolder.h"
+#include "support/ProgramFolder.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace brevol {
@@ -36,6 +40,32 @@ INSTANTIATE_TEST_SUITE_P(
                                     "brevol", "/srv/stats/"},
                       DirectoryCase{"NoFolderAtAll", "", "brevol", "brevol", ""}),
     [](const ::testing::TestParamInfo<DirectoryCase>& param) { return param.param.name; });
+
+// The running program's folder: the executable's name as it is called,
+// whatever its extension, and the help pages in the folder's "help".
+TEST(ProgramFolderTest, NamesTheExecutableAndItsHelpPages)
+{
+    test::ScratchFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    struct Case
+    {
+        const char* module;
+        ProgramFolder expected;
+    };
+    for (const Case& c : {
+             Case{"/home/ann/bin/brevol",
+                  {"/home/ann/bin/", "brevol", "/home/ann/bin/help/Brevol.html"}},
+             Case{"/usr/lib/x/Brevol.run",
+                  {"/usr/lib/x/", "Brevol", "/usr/lib/x/help/Brevol.html"}},
+             // Nothing reported: the installed folder stands in.
+             Case{"", {"/opt/Brevol/", "Brevol", "/opt/Brevol/help/Brevol.html"}},
+         }) {
+        const ProgramFolder folder = ProgramFolderOf(c.module);
+        EXPECT_EQ(folder.directory, c.expected.directory) << c.module;
+        EXPECT_EQ(folder.executable, c.expected.executable) << c.module;
+        EXPECT_EQ(folder.helpFile, c.expected.helpFile) << c.module;
+    }
+}
 #endif
 
 } // namespace

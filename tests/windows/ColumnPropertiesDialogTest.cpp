@@ -4,7 +4,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/TemporaryConfig.h"
 #include "common/TestProject.h"
-#include "support/ProgramInfo.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/data/DataSheetModel.h"
@@ -338,7 +337,7 @@ private slots:
 
     void helpOpensTheDialogsTopic()
     {
-        SetProgramDirectory(BREVOL_TEST_DATA "/help/program/");
+        m_workbench->program.directory = BREVOL_TEST_DATA "/help/program/";
         frmData* data = open(survey());
         clickCell(data, 1, 1);
         whenDialogOpens([](frmColProps* dialog) {
@@ -366,8 +365,8 @@ private:
 
     frmData* open(Project project)
     {
-        auto* data =
-            new frmData(std::move(project), m_workbench->services, frmData::Start::OpenedFile);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame,
+                                 frmData::Start::OpenedFile);
         QMdiSubWindow* window = m_frame->addChild(data);
         window->showMaximized();
         m_frame->activateWindow();

@@ -2,7 +2,7 @@
 #include "common/QtFileBytes.h"
 #include "common/TemporaryConfig.h"
 #include "common/TestProject.h"
-#include "support/ProgramInfo.h"
+#include "support/Process.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
@@ -97,7 +97,7 @@ private slots:
     void hasTheMenusOfTheDataWindow()
     {
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
@@ -162,22 +162,22 @@ private slots:
         type("12");
         QTest::keyClick(focused(), Qt::Key_Return); // ends the edit, moves down
         QCOMPARE(text(data, 1, 1), QStringLiteral("12"));
-        QCOMPARE(sheet->activeCell(), (ActiveCell{1, 2}));
+        QCOMPARE(sheet->activeCell(), (CellRef{2, 1}));
         type("7");
         QTest::keyClick(focused(), Qt::Key_Right); // an arrow ends the edit and moves
         QCOMPARE(text(data, 2, 1), QStringLiteral("7"));
-        QCOMPARE(sheet->activeCell(), (ActiveCell{2, 2}));
+        QCOMPARE(sheet->activeCell(), (CellRef{2, 2}));
         type("x");
         QTest::keyClick(focused(), Qt::Key_Tab);
         QCOMPARE(text(data, 2, 2), QStringLiteral("x"));
-        QCOMPARE(sheet->activeCell(), (ActiveCell{3, 2}));
+        QCOMPARE(sheet->activeCell(), (CellRef{2, 3}));
 
         // Typing replaces the text of a cell.
         clickCell(sheet, 1, 1);
         type("5");
         QTest::keyClick(focused(), Qt::Key_Up);
         QCOMPARE(text(data, 1, 1), QStringLiteral("5"));
-        QCOMPARE(sheet->activeCell(), (ActiveCell{1, 1}));
+        QCOMPARE(sheet->activeCell(), (CellRef{1, 1}));
         QVERIFY(data->project().modified);
 
         // The sheet's own clipboard keys do nothing.
@@ -201,17 +201,17 @@ private slots:
         DataSheetView* sheet = data->sheet();
         clickCell(sheet, 2, 2);
         QTest::keyClick(sheet, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(sheet->activeCell(), (ActiveCell{2, 5}));
+        QCOMPARE(sheet->activeCell(), (CellRef{5, 2}));
         QTest::keyClick(sheet, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(sheet->activeCell(), (ActiveCell{2, 10}));
+        QCOMPARE(sheet->activeCell(), (CellRef{10, 2}));
         QTest::keyClick(sheet, Qt::Key_Down, Qt::ControlModifier); // row 12 blank
-        QCOMPARE(sheet->activeCell(), (ActiveCell{2, 11}));
+        QCOMPARE(sheet->activeCell(), (CellRef{11, 2}));
         clickCell(sheet, 2, 1);
         QTest::keyClick(sheet, Qt::Key_Up, Qt::ControlModifier); // row 1 stays
-        QCOMPARE(sheet->activeCell(), (ActiveCell{2, 1}));
+        QCOMPARE(sheet->activeCell(), (CellRef{1, 2}));
         clickCell(sheet, 3, 1);
         QTest::keyClick(sheet, Qt::Key_Right, Qt::ControlModifier); // last column stays
-        QCOMPARE(sheet->activeCell(), (ActiveCell{3, 1}));
+        QCOMPARE(sheet->activeCell(), (CellRef{1, 3}));
 
         // Ctrl+Shift+Down with rows 2 … 3 selected, active cell in row 2.
         clickCell(sheet, 2, 2);
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(sheet->selection(), (SheetSelection{2, 2, 2, 3}));
         QTest::keyClick(sheet, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(sheet->selection(), (SheetSelection{2, 2, 2, 5}));
-        QCOMPARE(sheet->activeCell(), (ActiveCell{2, 2}));
+        QCOMPARE(sheet->activeCell(), (CellRef{2, 2}));
 
         // With row 12 filled the run starting at row 11 goes on to it; a
         // cell holding a space is filled.
@@ -227,7 +227,7 @@ private slots:
         filled->project().sheet.setCellText(13, 2, " ");
         clickCell(filled->sheet(), 2, 10);
         QTest::keyClick(filled->sheet(), Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(filled->sheet()->activeCell(), (ActiveCell{2, 13}));
+        QCOMPARE(filled->sheet()->activeCell(), (CellRef{13, 2}));
     }
 
     void deleteClearsAWholeColumnButNotItsHeader()
@@ -324,7 +324,7 @@ private slots:
 
         // A data cell outside the selection: active, Column Properties only.
         QTest::mouseClick(sheet->viewport(), Qt::RightButton, {}, cellPoint(sheet, 3, 4));
-        QCOMPARE(sheet->activeCell(), (ActiveCell{3, 4}));
+        QCOMPARE(sheet->activeCell(), (CellRef{4, 3}));
         QVERIFY(!popup->isVisible());
         QVERIFY(action("mnuChangeHeader")->isEnabled());
         for (const char* name :
@@ -607,7 +607,7 @@ private slots:
     void checkDataOpensTheReport()
     {
         QTemporaryDir folder;
-        SetProgramDirectory(QDir(folder.path()).absolutePath().toStdString() + "/");
+        m_workbench->program.directory = QDir(folder.path()).absolutePath().toStdString() + "/";
         frmData* data = open(test::MakeProject(
             {{"R", "I1", "Resp 1", {"1", "0", "1"}}, {"C", "F4.1", "Age", {"20", "31", "40"}}}));
         action("mnuCheckData")->trigger();
@@ -622,12 +622,15 @@ private slots:
     void ctrlRRunsTheEngineAndShowsItsOutput()
     {
         QTemporaryDir program;
-        const QString engine = program.filePath(QStringLiteral("BREVOL"));
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() +
-                                QStringLiteral("/brevol_standin_engine"),
-                            engine));
-        QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::ExeOwner));
-        SetProgramDirectory(QDir(program.path()).absolutePath().toStdString() + "/");
+        // The run looks for the engine in the program folder; the scripted
+        // one in its place writes the output beside the input it is given.
+        test::WriteBytes(program.filePath(QStringLiteral("BREVOL")), "engine");
+        m_workbench->program.directory = QDir(program.path()).absolutePath().toStdString() + "/";
+        m_workbench->engine.onRun = [](const std::string& commandLine) {
+            const std::string base = SplitCommandLine(commandLine).at(1);
+            test::WriteBytes(base + ".out", "Stand-in engine\r\n");
+            return 0;
+        };
         QTemporaryDir folder;
         Project project = test::MakeProject({{"R", "I1", "Q1", {"0", "1", "1", "0"}},
                                              {"R", "I1", "Q2", {"1", "0", "1", "9"}},
@@ -642,6 +645,7 @@ private slots:
         QVERIFY(viewers.constFirst()->text().startsWith(QStringLiteral("Stand-in engine\n")));
         QCOMPARE(data->windowTitle(), QStringLiteral("study.bdc[*]"));
         QVERIFY(m_workbench->messages.asked.empty());
+        QCOMPARE(m_workbench->engine.commandLines.size(), 1u);
     }
 
 private:
@@ -656,7 +660,7 @@ private:
             }
             m_frame->mdiArea()->closeAllSubWindows();
         }
-        auto* data = new frmData(std::move(project), m_workbench->services);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame);
         QMdiSubWindow* window = m_frame->addChild(data);
         window->showMaximized();
         m_frame->activateWindow();

@@ -3,8 +3,8 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
 #include "common/TemporaryConfig.h"
-#include "support/FileDialogRules.h"
 #include "windows/common/FormManipulation.h"
+#include "windows/rules/FileDialogRules.h"
 
 #include <QApplication>
 #include <QDialog>

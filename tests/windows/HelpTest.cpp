@@ -1,7 +1,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
 #include "common/TemporaryConfig.h"
-#include "support/ProgramInfo.h"
 #include "windows/help/HelpBrowser.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/help/HelpWindow.h"
@@ -76,8 +75,7 @@ void HelpTest::init()
 {
     m_config = std::make_unique<test::TemporaryConfig>();
     m_workbench = std::make_unique<test::FakeWorkbench>();
-    SetProgramDirectory(kProgram.toStdString());
-    SetHelpFile("");
+    m_workbench->program.directory = kProgram.toStdString();
 }
 
 void HelpTest::cleanup()
@@ -119,7 +117,7 @@ void HelpTest::guideCommandReportsWhyItCannotOpen()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(int, openerCalls);
-    SetProgramDirectory(program.toStdString());
+    m_workbench->program.directory = program.toStdString();
     m_workbench->desktop.pdfViewer = viewer;
     m_workbench->desktop.opens = opens;
 
@@ -289,7 +287,7 @@ void HelpTest::missingPagesShowANote()
     QVERIFY(browser->toHtml().contains("Brevol.html"));
 
     // No help folder at all: the note without a link, and no crash.
-    SetProgramDirectory(kBareProgram.toStdString());
+    m_workbench->program.directory = kBareProgram.toStdString();
     ShowHelpContents(m_workbench->services, nullptr);
     QVERIFY2(browser->toPlainText().contains("help page Brevol.html is missing"),
              qPrintable(browser->toPlainText()));

@@ -11,7 +11,6 @@
 #include "import/InputFile.h"
 #include "import/TextPositions.h"
 #include "project/ProjectOperations.h"
-#include "support/ProgramInfo.h"
 #include "support/Settings.h"
 #include "windows/common/CoreText.h"
 #include "windows/data/DataSheetModel.h"
@@ -79,7 +78,7 @@ private slots:
         m_config = std::make_unique<test::TemporaryConfig>();
         m_folder = std::make_unique<QTemporaryDir>();
         m_workbench = std::make_unique<test::FakeWorkbench>();
-        SetProgramDirectory(QDir(m_folder->path()).absolutePath().toStdString() + "/");
+        m_workbench->program.directory = QDir(m_folder->path()).absolutePath().toStdString() + "/";
     }
 
     void cleanup()
@@ -328,7 +327,7 @@ private slots:
                               "*.zsav *.por *.dta *.sas7bdat *.xpt)",
                               "Excel Spreadsheets (*.xls)", "All Files (*)"}));
 
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         const Project& project = data->project();
         QCOMPARE(project.rowCount(), rows);
@@ -355,7 +354,7 @@ private slots:
         data->importAction()->trigger();
         QCOMPARE(m_workbench->desktop.instances, QStringList{"/i"});
         QCOMPARE(m_workbench->dialogs.requests.size(), 1);
-        QCOMPARE(frmData::find()->project().rowCount(), rows);
+        QCOMPARE(m_frame->dataWindow()->project().rowCount(), rows);
     }
 
     void cancelLeavesNoDataWindow()
@@ -367,7 +366,7 @@ private slots:
         });
         m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
         QVERIFY(m_dialogSeen);
-        QTRY_VERIFY(!frmData::find());
+        QTRY_VERIFY(!m_frame->dataWindow());
         QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 0);
 
         // Escape is Cancel too; a dropped file goes the same way.
@@ -412,19 +411,19 @@ private slots:
             QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
             if (answer == PromptAnswer::Cancel) {
                 QCOMPARE(messages.asked.size(), std::size_t(1));
-                QTRY_VERIFY(!frmData::find());
+                QTRY_VERIFY(!m_frame->dataWindow());
                 continue;
             }
             QCOMPARE(messages.asked.size(), std::size_t(2));
             QCOMPARE(messages.asked[1].text,
                      QStringLiteral("2000 lines of the file had a fault; of each, the fields "
                                     "before the fault were read."));
-            frmData* data = frmData::find();
+            frmData* data = m_frame->dataWindow();
             QVERIFY(data);
             QCOMPARE(data->project().rowCount(), 2000);
             m_workbench->freshMessages({PromptAnswer::No});
             data->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
-            QTRY_VERIFY(!frmData::find());
+            QTRY_VERIFY(!m_frame->dataWindow());
         }
     }
 
@@ -440,7 +439,7 @@ private slots:
         });
         m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
         QVERIFY(m_dialogSeen);
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QApplication::setActiveWindow(m_frame);
         data->sheet()->setFocus();
@@ -507,7 +506,7 @@ private slots:
         m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
         QVERIFY(m_dialogSeen);
         QCOMPARE(listed, (QStringList{"Survey", "Empty", "Notes"}));
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QCOMPARE(data->project().rowCount(), 3);
         QCOMPARE(data->project().columnCount(), 1);
@@ -526,8 +525,8 @@ private slots:
         whenDialogOpens([](frmDataFormat* dialog) { dialog->reject(); });
         m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
         QVERIFY(!m_dialogSeen);
-        QVERIFY(frmData::find());
-        QVERIFY(frmData::find()->project().rowCount() > 0);
+        QVERIFY(m_frame->dataWindow());
+        QVERIFY(m_frame->dataWindow()->project().rowCount() > 0);
         m_pendingDialog = false;
     }
 
@@ -581,7 +580,7 @@ private slots:
         m_frame->findChild<QAction*>(QStringLiteral("mnuImport"))->trigger();
         m_pendingDialog = false;
         QCOMPARE(m_dialogSeen, formatDialog);
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         const Project& project = data->project();
         QCOMPARE(project.columnCount(), int(labels.size()));
@@ -661,7 +660,7 @@ private slots:
         QCOMPARE(m_workbench->messages.asked.size(), size_t(1));
         QVERIFY2(m_workbench->messages.asked[0].text.startsWith(message),
                  qPrintable(m_workbench->messages.asked[0].text));
-        QCOMPARE(frmData::find(), data);
+        QCOMPARE(m_frame->dataWindow(), data);
         QCOMPARE(data->project().rowCount(), rows);
         QVERIFY(IsSheetEmpty(data->project()));
         QVERIFY(!data->project().modified);

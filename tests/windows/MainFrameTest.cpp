@@ -1,8 +1,6 @@
 #include "common/FakeWorkbench.h"
 #include "common/QtFileBytes.h"
 #include "common/TemporaryConfig.h"
-#include "support/Placement.h"
-#include "support/ProgramInfo.h"
 #include "support/Settings.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
@@ -11,6 +9,7 @@
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmSplash.h"
 #include "windows/help/HelpWindow.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>
@@ -192,7 +191,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("study.out"));
         test::WriteBytes(path, "result\r\n");
 
-        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, path);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, *m_frame, path);
         QVERIFY(viewer);
         QCOMPARE(MenuBarTitles(m_frame), (QStringList{"&File", "&Window", "&Help"}));
         QCOMPARE(MenuBarMenu(m_frame, "&Help"), m_frame->helpMenu());
@@ -209,7 +208,7 @@ private slots:
         m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(MenuBarTitles(m_frame),
@@ -251,14 +250,14 @@ private slots:
                  qPrintable(parts[1]));
         QCOMPARE(messages.asked[0].title, QStringLiteral("Brevol"));
         QCOMPARE(messages.asked[0].icon, PromptIcon::Exclamation);
-        QVERIFY(!frmData::find());
+        QVERIFY(!m_frame->dataWindow());
     }
 
     void f1OnAMenuItemOpensItsHelpTopic()
     {
         const std::string program = BREVOL_TEST_DATA "/help/program/";
-        SetProgramDirectory(program);
-        SetHelpFile(program + "help/Brevol.html");
+        m_workbench->program.directory = program;
+        m_workbench->program.helpFile = program + "help/Brevol.html";
         m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QMenu* file = MenuBarMenu(m_frame, "&File");
@@ -280,13 +279,13 @@ private slots:
         QTemporaryDir folder;
         const QString out = folder.filePath(QStringLiteral("study.out"));
         test::WriteBytes(out, "output\r\n");
-        OpenInViewer(m_workbench->services, out);
+        OpenInViewer(m_workbench->services, *m_frame, out);
         QList<QPointer<frmTextFileViewer>> editors;
         for (const char* name : {"first.txt", "second.txt"}) {
             const QString file = folder.filePath(QLatin1String(name));
             test::WriteBytes(file, "abc\r\n");
             m_workbench->dialogs.choose(file);
-            editors << frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
+            editors << frmTextFileViewer::openTextFile(m_workbench->services, *m_frame);
             editors.last()->textBox()->setPlainText(QStringLiteral("edited\n"));
         }
 
@@ -325,7 +324,7 @@ private slots:
         const QString file = folder.filePath(QStringLiteral("notes.txt"));
         test::WriteBytes(file, "abc\r\n");
         m_workbench->dialogs.choose(file);
-        frmTextFileViewer::openTextFile(m_workbench->services, m_frame)
+        frmTextFileViewer::openTextFile(m_workbench->services, *m_frame)
             ->textBox()
             ->setPlainText(QStringLiteral("kept\n"));
         m_workbench->freshMessages({PromptAnswer::Yes});
@@ -354,7 +353,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_frame.data()));
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame.data();
         QTest::keyClick(keys, Qt::Key_N, Qt::ControlModifier);
-        QVERIFY(frmData::find());
+        QVERIFY(m_frame->dataWindow());
     }
 
     void aPositionOffTheScreensIsBroughtBack_data()
@@ -416,7 +415,7 @@ private slots:
         m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         m_frame->startWith(QStringLiteral("/o"));
-        QVERIFY(!frmData::find());
+        QVERIFY(!m_frame->dataWindow());
         delete m_frame.data();
 
         QWidget other;
@@ -426,7 +425,7 @@ private slots:
         m_frame->show();
         m_frame->offsetAsInstance(1);
         m_frame->startWith(QStringLiteral("/n"));
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QVERIFY(data->isVisible());
         QCOMPARE(data->windowTitle(), QStringLiteral("Untitled[*]"));
@@ -449,8 +448,8 @@ private slots:
     void f1OutsideTheMenusOpensTheActiveWindowsTopic()
     {
         const std::string program = BREVOL_TEST_DATA "/help/program/";
-        SetProgramDirectory(program);
-        SetHelpFile(program + "help/Brevol.html");
+        m_workbench->program.directory = program;
+        m_workbench->program.helpFile = program + "help/Brevol.html";
         m_frame = new frmBrevol(m_workbench->services);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowActive(m_frame));
@@ -464,7 +463,7 @@ private slots:
         QTemporaryDir folder;
         const QString out = folder.filePath(QStringLiteral("study.out"));
         test::WriteBytes(out, "output\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, *m_frame, out);
         m_frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_frame));
         viewer->textBox()->setFocus();

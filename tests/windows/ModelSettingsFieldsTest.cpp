@@ -53,7 +53,7 @@ private slots:
     void aNewWindowShowsTheDefaultsUnmodified()
     {
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         ModelSettingsPanel* settings = data->settingsPanel();
         QCOMPARE(data->titleBox()->text(), QString());
@@ -286,7 +286,7 @@ private:
     frmData* open(Project project, frmData::Start start = frmData::Start::NewProject,
                   bool maximized = true)
     {
-        auto* data = new frmData(std::move(project), m_workbench->services, start);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame, start);
         QMdiSubWindow* window = m_frame->addChild(data);
         if (maximized) {
             window->showMaximized();

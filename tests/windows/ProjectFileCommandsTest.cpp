@@ -8,7 +8,6 @@
 #include "common/TemporaryConfig.h"
 #include "common/TestProject.h"
 #include "project/ProjectFile.h"
-#include "support/FileDialogRules.h"
 #include "windows/data/DataSheetModel.h"
 #include "windows/data/DataSheetView.h"
 #include "windows/data/EntryTextBox.h"
@@ -17,6 +16,7 @@
 #include "windows/data/frmData.h"
 #include "windows/frame/ProjectFileProgressDialog.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/rules/FileDialogRules.h"
 #include "windows/viewer/ViewerTextBox.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
@@ -78,7 +78,7 @@ private slots:
     void aProjectComesBackAsItWasSaved()
     {
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         activate();
         const char* const cells[3][3] = {{"1", "0", "34.5"}, {"0", "1", "51"}, {"1", "1", "29"}};
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(m_workbench->messages.asked.empty());
         m_workbench->dialogs.choose(path);
         m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        frmData* reopened = frmData::find();
+        frmData* reopened = m_frame->dataWindow();
         QVERIFY(reopened);
         QCOMPARE(m_workbench->dialogs.requests.last().title, QStringLiteral("Open ") + kKind);
         QCOMPARE(reopened->windowTitle(), QStringLiteral("survey.bdc[*]"));
@@ -175,10 +175,10 @@ private slots:
         QVERIFY(data->saveAs());
         closeAll();
         QVERIFY(m_frame->openProjectFile(path));
-        const Project& opened = frmData::find()->project();
+        const Project& opened = m_frame->dataWindow()->project();
         QCOMPARE(opened.settings.nfac, std::string("3"));
         QCOMPARE(opened.settings.factorNames, (std::vector<std::string>{"A", "B", "C"}));
-        QCOMPARE(frmData::find()->settingsPanel()->factorNameList()->rowCount(), 3);
+        QCOMPARE(m_frame->dataWindow()->settingsPanel()->factorNameList()->rowCount(), 3);
 
         // One project per workbench.
         test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Ok});
@@ -211,14 +211,14 @@ private slots:
                  QStringLiteral("The file was saved with a newer version of Brevol and so "
                                 "restoration will be incomplete. Brevol version 1.0.1 or newer "
                                 "should be used."));
-        QVERIFY(frmData::find());
-        QVERIFY(!frmData::find()->project().modified);
+        QVERIFY(m_frame->dataWindow());
+        QVERIFY(!m_frame->dataWindow()->project().modified);
     }
 
     void saveOnANewProjectAsksForANameAndCancellingKeepsItModified()
     {
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         activate();
         typeInto(data->titleBox(), QStringLiteral("Draft"));
         data->finishEditing();
@@ -260,7 +260,7 @@ private slots:
         test::ScriptedMessages& messages = m_workbench->freshMessages();
         m_workbench->dialogs.choose(path);
         m_frame->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         QVERIFY(data);
         QCOMPARE(messages.busyShown, 1);
         QCOMPARE(messages.busyDepth, 0);
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(messages.asked[0].icon, PromptIcon::Question);
         QCOMPARE(messages.asked[0].buttons, PromptButtons::YesNoCancel);
         QTest::qWait(10);
-        QVERIFY(frmData::find());
+        QVERIFY(m_frame->dataWindow());
         QVERIFY(data->project().modified);
 
         // Yes: saved, then closed.
@@ -329,7 +329,7 @@ private slots:
     void yesWithACancelledSaveAsKeepsTheWindow()
     {
         m_frame->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        frmData* data = frmData::find();
+        frmData* data = m_frame->dataWindow();
         data->sheetModel()->enterText(1, 1, QStringLiteral("x"));
         test::ScriptedMessages& messages = m_workbench->freshMessages({PromptAnswer::Yes});
         data->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(messages.asked[0].text, CloseQuestionFor(QStringLiteral("Untitled")));
         QCOMPARE(m_workbench->dialogs.requests.size(), 1);
         QTest::qWait(10);
-        QCOMPARE(frmData::find(), data);
+        QCOMPARE(m_frame->dataWindow(), data);
         QVERIFY(data->project().modified);
     }
 
@@ -351,7 +351,7 @@ private slots:
         test::ScriptedMessages quiet;
         QVERIFY(OpenProjectFile(path.toStdString(), project, quiet).ok);
         test::InjectedFileFaults faults;
-        auto* data = new frmData(std::move(project), m_workbench->services,
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame,
                                  frmData::Start::OpenedFile, faults);
         m_frame->addChild(data);
         data->sheetModel()->enterText(1, 1, QStringLiteral("0"));
@@ -402,7 +402,8 @@ private slots:
         const QString notes = m_folder->filePath(QStringLiteral("notes.txt"));
         test::WriteBytes(notes, QByteArray("abc\r\n"));
         m_workbench->dialogs.choose(notes);
-        frmTextFileViewer* viewer = frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
+        frmTextFileViewer* viewer =
+            frmTextFileViewer::openTextFile(m_workbench->services, *m_frame);
         viewer->textBox()->setPlainText(QStringLiteral("edited\n"));
         const QByteArray before = test::ReadBytes(path);
 
@@ -448,8 +449,8 @@ private slots:
 
         // A project with no data window open: opened here, its folder remembered.
         drop(path);
-        QTRY_VERIFY(frmData::find());
-        QCOMPARE(frmData::find()->windowTitle(), QStringLiteral("study.bdc[*]"));
+        QTRY_VERIFY(m_frame->dataWindow());
+        QCOMPARE(m_frame->dataWindow()->windowTitle(), QStringLiteral("study.bdc[*]"));
         QCOMPARE(QString::fromStdString(RememberedFolder()),
                  QDir::toNativeSeparators(m_folder->path()) + QDir::separator());
 
@@ -471,8 +472,8 @@ private:
 
     frmData* open(Project project)
     {
-        auto* data =
-            new frmData(std::move(project), m_workbench->services, frmData::Start::OpenedFile);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame,
+                                 frmData::Start::OpenedFile);
         m_frame->addChild(data)->showMaximized();
         activate();
         data->sheet()->setFocus();
@@ -498,7 +499,7 @@ private:
         m_workbench->freshMessages({PromptAnswer::No, PromptAnswer::No});
         m_frame->closeAllChildren();
         QTRY_VERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
-        QTRY_VERIFY(!frmData::find());
+        QTRY_VERIFY(!m_frame->dataWindow());
     }
 
     static void typeInto(QLineEdit* box, const QString& text)

@@ -2,7 +2,6 @@
 #include "common/TemporaryConfig.h"
 #include "common/TestProject.h"
 #include "project/ProjectOperations.h"
-#include "support/ProgramInfo.h"
 #include "windows/data/DataSheetView.h"
 #include "windows/data/frmData.h"
 #include "windows/frame/frmBrevol.h"
@@ -113,8 +112,8 @@ private slots:
         QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/BREVOL"),
                             engine));
         QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::ExeOwner));
-        SetProgramDirectory(QDir(m_program->path()).absolutePath().toStdString() + "/");
         m_workbench = std::make_unique<test::FakeWorkbench>();
+        m_workbench->program.directory = QDir(m_program->path()).absolutePath().toStdString() + "/";
         m_frame = new frmBrevol(m_workbench->services);
         m_frame->resize(1100, 800);
         m_frame->show();
@@ -389,7 +388,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("BREVOL-SUMMARY\t1\r\nTITLE\tx\r\nLOGLIK\tabc\r\n");
         file.close();
-        frmResults* results = OpenResults(m_workbench->services, path("broken"));
+        frmResults* results = OpenResults(m_workbench->services, *m_frame, path("broken"));
         QVERIFY(results);
         QCOMPARE(results->unavailableText(frmResults::SummaryPane),
                  QStringLiteral("The summary is not available: broken.sum, line 3: \"abc\" is "
@@ -399,7 +398,7 @@ private slots:
         QVERIFY(results->unavailableText(frmResults::PatternsPane).isEmpty());
         click(results, frmResults::SummaryPane);
         QVERIFY(!results->findChild<QAction*>(QStringLiteral("mnuSavePicture"))->isEnabled());
-        QVERIFY(!OpenResults(m_workbench->services, path("nothing")));
+        QVERIFY(!OpenResults(m_workbench->services, *m_frame, path("nothing")));
     }
 
     // To a PDF file whether paper printers are installed or not.
@@ -431,7 +430,7 @@ private:
     frmResults* run(Project project, const QString& name)
     {
         SetFileName(project, path(name + ".bdc").toStdString());
-        auto* data = new frmData(std::move(project), m_workbench->services);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame);
         m_frame->addChild(data)->showMaximized();
         QApplication::setActiveWindow(m_frame);
         data->sheet()->setFocus();
@@ -444,7 +443,7 @@ private:
     {
         Project project = test::MakeProject({{"R", "I1", "Q1", {"1", "0"}}});
         SetFileName(project, path(name + ".bdc").toStdString());
-        auto* data = new frmData(std::move(project), m_workbench->services);
+        auto* data = new frmData(std::move(project), m_workbench->services, *m_frame);
         m_frame->addChild(data);
         return data;
     }
@@ -454,7 +453,7 @@ private:
         for (const char* extension : {".sum", ".tab", ".pri", ".fsc"}) {
             QFile::copy(kFixtures + name + extension, path(name + extension));
         }
-        return OpenResults(m_workbench->services, path(name));
+        return OpenResults(m_workbench->services, *m_frame, path(name));
     }
 
     void click(frmResults* results, frmResults::Pane pane)

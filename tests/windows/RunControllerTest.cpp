@@ -72,7 +72,7 @@ private slots:
                             engine));
         QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::ExeOwner));
         m_controller = std::make_unique<RunController>(
-            m_workbench->services, m_program->path().toStdString() + "/", m_launcher);
+            m_workbench->services, *m_frame, m_program->path().toStdString() + "/", m_launcher);
     }
 
     void cleanup()
@@ -94,7 +94,7 @@ private slots:
     {
         const QString out = m_data->filePath(QStringLiteral("study.out"));
         WriteBytes(out, "last run's output\r\n");
-        QPointer<frmTextFileViewer> old = OpenInViewer(m_workbench->services, out);
+        QPointer<frmTextFileViewer> old = OpenInViewer(m_workbench->services, *m_frame, out);
         QVERIFY(old);
         Project project = StudyProject();
         SetFileName(project, m_data->filePath(QStringLiteral("study.bdc")).toStdString());

@@ -70,7 +70,7 @@ private slots:
     {
         const QString out = path("study.out");
         WriteBytes(out, "  RESULTS\r\n  chi2 = 1.25\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, *m_frame, out);
         QVERIFY(viewer);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("study.out"));
         QCOMPARE(viewer->fileName(), out);
@@ -89,7 +89,7 @@ private slots:
     {
         const QString out = path("study.out");
         WriteBytes(out, "line 1\r\nline 2\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, *m_frame, out);
         const QString copy = path("copy.txt");
         m_dialogs->choose(copy);
         Button(viewer, "cmdSave")->click();
@@ -106,14 +106,14 @@ private slots:
     void aMissingFileOpensNothingAndSaysNothing()
     {
         test::ScriptedMessages& messages = m_workbench->freshMessages();
-        QVERIFY(!OpenInViewer(m_workbench->services, path("gone.out")));
+        QVERIFY(!OpenInViewer(m_workbench->services, *m_frame, path("gone.out")));
         QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
         QVERIFY(messages.asked.empty());
     }
 
     void aFileThatVanishedShowsWhyInPlaceOfItsText()
     {
-        frmTextFileViewer viewer(m_workbench->services);
+        frmTextFileViewer viewer(m_workbench->services, *m_frame);
         viewer.setFileName(path("gone.out"));
         QCOMPARE(viewer.text(), QStringLiteral("Unable to read the file ") + path("gone.out"));
         QVERIFY(viewer.windowTitle().isEmpty());
@@ -125,7 +125,8 @@ private slots:
         const QString notes = path("notes.txt");
         WriteBytes(notes, "abc\r\n");
         m_dialogs->choose(notes);
-        frmTextFileViewer* viewer = frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
+        frmTextFileViewer* viewer =
+            frmTextFileViewer::openTextFile(m_workbench->services, *m_frame);
         QVERIFY(viewer);
         QCOMPARE(m_dialogs->requests[0].title, QStringLiteral("Open Text Files"));
         QCOMPARE(m_dialogs->requests[0].nameFilters,
@@ -197,8 +198,9 @@ private slots:
         const QString file = path("odd.dat");
         WriteBytes(file, bytes);
         for (const bool editable : {false, true}) {
-            frmTextFileViewer* viewer =
-                editable ? openForEditing(file) : OpenInViewer(m_workbench->services, file);
+            frmTextFileViewer* viewer = editable
+                                            ? openForEditing(file)
+                                            : OpenInViewer(m_workbench->services, *m_frame, file);
             QVERIFY(viewer);
             test::ScriptedMessages& messages = m_workbench->freshMessages();
             QPointer<frmTextFileViewer> alive(viewer);
@@ -385,7 +387,7 @@ private slots:
         const QString notes = path("notes.txt");
         WriteBytes(out, "output\r\n");
         WriteBytes(notes, "abc\r\n");
-        OpenInViewer(m_workbench->services, out);
+        OpenInViewer(m_workbench->services, *m_frame, out);
         frmTextFileViewer* editor = openForEditing(notes);
         QTest::keyClicks(editor->textBox(), "x");
 
@@ -407,7 +409,7 @@ private slots:
     {
         const QString out = path("study.out");
         WriteBytes(out, "x\r\n");
-        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, out);
+        frmTextFileViewer* viewer = OpenInViewer(m_workbench->services, *m_frame, out);
         QMdiSubWindow* window = m_frame->mdiArea()->subWindowList().constFirst();
         window->resize(40, 300);
         QCOMPARE(viewer->width(), TwipsToPixelsX(1125) * 5 / 2);
@@ -423,7 +425,7 @@ private:
     frmTextFileViewer* openForEditing(const QString& file)
     {
         m_dialogs->choose(file);
-        return frmTextFileViewer::openTextFile(m_workbench->services, m_frame);
+        return frmTextFileViewer::openTextFile(m_workbench->services, *m_frame);
     }
 
     std::unique_ptr<test::TemporaryConfig> m_config;

@@ -1,8 +1,8 @@
 #include "common/FakeWorkbench.h"
 #include "common/TemporaryConfig.h"
-#include "support/Placement.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/frame/frmBrevol.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/run/frmWait.h"
 
 #include <QLabel>

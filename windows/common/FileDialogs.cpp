@@ -1,9 +1,9 @@
 #include "windows/common/FileDialogs.h"
 
-#include "support/FileDialogRules.h"
 #include "support/FileUtils.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
+#include "windows/rules/FileDialogRules.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>

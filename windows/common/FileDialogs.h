@@ -11,7 +11,7 @@ namespace brevol {
 
 // The workbench's open and save dialogs: the remembered folder, titles,
 // "description|pattern" filters, the save dialog's extension rule and its
-// overwrite question come from the core (support/FileDialogRules.h); this
+// overwrite question come from the window rules (windows/rules/FileDialogRules.h); this
 // layer shows the dialog and places it. Both return an empty text for every
 // way of not choosing a file.
 

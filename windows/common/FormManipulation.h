@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Placement.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <Qt>
 #include <vector>

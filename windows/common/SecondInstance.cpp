@@ -1,18 +1,19 @@
 #include "windows/common/SecondInstance.h"
 
-#include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
+#include "windows/common/Desktop.h"
 
 namespace brevol {
 
-bool StartSecondInstance(Desktop& desktop, const QString& argument)
+bool StartSecondInstance(WorkbenchServices& services, const QString& argument)
 {
 #ifdef _WIN32
-    const QString program = ToQString(ProgramDirectory() + ProgramName() + ".EXE");
+    const QString program =
+        ToQString(services.program.directory + services.program.executable + ".EXE");
 #else
-    const QString program = ToQString(ProgramDirectory() + ProgramName());
+    const QString program = ToQString(services.program.directory + services.program.executable);
 #endif
-    return desktop.startInstance(program, argument);
+    return services.desktop.startInstance(program, argument);
 }
 
 } // namespace brevol

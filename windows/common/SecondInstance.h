@@ -1,15 +1,15 @@
 #pragma once
 
-#include "windows/common/Desktop.h"
+#include "windows/common/WorkbenchServices.h"
 
 #include <QString>
 
 namespace brevol {
 
-// Starts another workbench (program directory + program name) through the
-// desktop with one argument, so a second project gets a window of its own.
-// False when it could not be started.
-bool StartSecondInstance(Desktop& desktop, const QString& argument);
+// Starts another workbench (the services' program folder + the program's
+// name) through their desktop with one argument, so a second project gets a
+// window of its own. False when it could not be started.
+bool StartSecondInstance(WorkbenchServices& services, const QString& argument);
 
 // The arguments a workbench starts another with: New Project's, which the
 // new one reads to open with an empty project (frmBrevol::startWith), and

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "import/workbook/WorkbookFiles.h"
+#include "project/ProcessEngineLauncher.h"
+#include "support/ProgramFolder.h"
 #include "windows/common/Desktop.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/QtUserInterface.h"
@@ -27,6 +29,8 @@ private:
     SystemDesktop m_desktop;
     SystemPrinters m_printers;
     WorkbookFiles m_workbooks;
+    ProcessEngineLauncher m_engine;
+    ProgramFolder m_program;
     WorkbenchServices m_services;
 };
 

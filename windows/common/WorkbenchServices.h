@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/EngineLauncher.h"
+#include "support/ProgramFolder.h"
 #include "support/UserInterface.h"
 
 namespace brevol {
@@ -21,6 +23,8 @@ struct WorkbenchServices
     Desktop& desktop;              // documents, web pages, PDF viewer, second instance
     Printers& printers;            // the program's current printer
     WorkbookReader& workbooks;     // lists and reads the worksheets of workbooks
+    EngineLauncher& engine;        // starts the statistical engine and waits for it
+    const ProgramFolder& program;  // the engine's folder, the help file, the program's name
 };
 
 } // namespace brevol

@@ -101,7 +101,7 @@ void DataSheetModel::push(const QString& text, std::function<void()> redo,
 
 void DataSheetModel::writeCell(int row, int column, const CellContent& content)
 {
-    const std::vector<CellAddress> changed = SetCellContent(m_project.sheet, row, column, content);
+    const std::vector<CellRef> changed = SetCellContent(m_project.sheet, row, column, content);
     m_project.modified = true;
     const QModelIndex cell = cellIndex(row, column);
     emit dataChanged(cell, cell);
@@ -149,9 +149,9 @@ void DataSheetModel::clearBlocks(const std::vector<CellBlock>& blocks)
         heldText = heldText || saved->back().lastRowWithData() > 0;
     }
     const auto clear = [this, blocks] {
-        std::vector<CellAddress> changed;
+        std::vector<CellRef> changed;
         for (const CellBlock& block : blocks) {
-            for (const CellAddress& cell : ClearBlock(m_project, block)) {
+            for (const CellRef& cell : ClearBlock(m_project, block)) {
                 changed.push_back(cell);
             }
             announceBlock(block);
@@ -302,7 +302,7 @@ bool DataSheetModel::moveBlock(const CellBlock& source, int row, int column)
     push(
         tr("Move"),
         [this, source, target] {
-            std::vector<CellAddress> changed;
+            std::vector<CellRef> changed;
             MoveBlock(m_project, source, target.row1, target.column1, changed);
             announceBlock(source);
             announceBlock(target);
@@ -395,9 +395,9 @@ void DataSheetModel::formatBlockAsText(const CellBlock& block)
     announceBlock(block);
 }
 
-void DataSheetModel::announceCells(const std::vector<CellAddress>& cells)
+void DataSheetModel::announceCells(const std::vector<CellRef>& cells)
 {
-    for (const CellAddress& cell : cells) {
+    for (const CellRef& cell : cells) {
         const QModelIndex changed = cellIndex(cell.row, cell.column);
         emit dataChanged(changed, changed);
     }

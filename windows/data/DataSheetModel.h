@@ -81,7 +81,7 @@ private:
     void push(const QString& text, std::function<void()> redo, std::function<void()> undo,
               bool done = false);
     void writeCell(int row, int column, const CellContent& content);
-    void announceCells(const std::vector<CellAddress>& cells);
+    void announceCells(const std::vector<CellRef>& cells);
     void announceBlock(const CellBlock& block);
     void announceAll();
     void announceHeaders();

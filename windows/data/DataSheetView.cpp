@@ -174,13 +174,13 @@ void DataSheetView::setSheetModel(DataSheetModel* model)
     }
 }
 
-ActiveCell DataSheetView::activeCell() const
+CellRef DataSheetView::activeCell() const
 {
     const QModelIndex index = m_anchor.isValid() ? QModelIndex(m_anchor) : currentIndex();
     if (!index.isValid()) {
-        return ActiveCell{1, 1};
+        return CellRef{1, 1};
     }
-    return ActiveCell{index.column() + 1, index.row() + 1};
+    return CellRef{index.row() + 1, index.column() + 1};
 }
 
 QItemSelectionRange DataSheetView::currentRange() const
@@ -202,7 +202,7 @@ SheetSelection DataSheetView::selection() const
 {
     const QItemSelectionRange range = currentRange();
     if (!range.isValid() || !m_model) {
-        const ActiveCell active = activeCell();
+        const CellRef active = activeCell();
         return SheetSelection{active.column, active.row, active.column, active.row};
     }
     return SelectionOfBlock(range.top() + 1, range.left() + 1, range.bottom() + 1,
@@ -220,7 +220,7 @@ std::vector<CellBlock> DataSheetView::selectedBlocks() const
         }
     }
     if (blocks.empty() && m_model && m_model->rowCount() > 0 && m_model->columnCount() > 0) {
-        const ActiveCell active = activeCell();
+        const CellRef active = activeCell();
         blocks.push_back(CellBlock{active.row, active.column, active.row, active.column});
     }
     return blocks;
@@ -252,7 +252,7 @@ bool DataSheetView::isSelected(int column, int row) const
 void DataSheetView::selectPlace(int column, int row)
 {
     if (column >= 1 && row >= 1) {
-        setActiveCell({column, row});
+        setActiveCell({row, column});
     } else if (column >= 1 && IsHeaderRow(row)) {
         selectColumn(column - 1);
         m_origin = SelectionOrigin::Columns;
@@ -265,7 +265,7 @@ void DataSheetView::selectPlace(int column, int row)
     viewport()->update();
 }
 
-void DataSheetView::setActiveCell(ActiveCell cell)
+void DataSheetView::setActiveCell(CellRef cell)
 {
     if (!m_model) {
         return;
@@ -282,7 +282,7 @@ void DataSheetView::setActiveCell(ActiveCell cell)
     update(index);
 }
 
-void DataSheetView::setSelection(const SheetSelection& selection, ActiveCell active)
+void DataSheetView::setSelection(const SheetSelection& selection, CellRef active)
 {
     const int rows = m_model ? m_model->rowCount() : 0;
     const int columns = m_model ? m_model->columnCount() : 0;
@@ -381,7 +381,7 @@ void DataSheetView::keyPressEvent(QKeyEvent* event)
     }
     QTableView::keyPressEvent(event);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        setActiveCell(ActiveCell{currentIndex().column() + 1, currentIndex().row() + 1});
+        setActiveCell(CellRef{currentIndex().row() + 1, currentIndex().column() + 1});
     }
 }
 
@@ -398,7 +398,7 @@ void DataSheetView::keyReleaseEvent(QKeyEvent* event)
         // a formula would make it again at once.
         return;
     }
-    const ActiveCell active = activeCell();
+    const CellRef active = activeCell();
     m_model->makeFormula(active.row, active.column);
 }
 
@@ -527,7 +527,7 @@ void DataSheetView::selectBlock(const SheetSelection& block)
     // The far corner is the one away from the active cell; further moves
     // with Shift go on from there. Along whole rows (columns) it keeps the
     // column (row) in view: the sheet scrolls only in the key's direction.
-    const ActiveCell active = activeCell();
+    const CellRef active = activeCell();
     const QModelIndex current = currentIndex();
     int row = active.row == block.firstRow ? block.lastRow : block.firstRow;
     int column = active.column == block.firstColumn ? block.lastColumn : block.firstColumn;
@@ -579,7 +579,7 @@ void DataSheetView::moveActiveCell(CursorAction move, Qt::KeyboardModifiers modi
     }
     const QModelIndex next = moveCursor(move, modifiers);
     if (next.isValid()) {
-        setActiveCell(ActiveCell{next.column() + 1, next.row() + 1});
+        setActiveCell(CellRef{next.row() + 1, next.column() + 1});
         scrollTo(next);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "project/SheetEditing.h"
-#include "project/SheetSelection.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <QPersistentModelIndex>
 #include <QTableView>
@@ -42,7 +42,7 @@ public:
     SheetHeaderView* columnHeader() const { return m_columnHeader; }
 
     // The active cell; (1, 1) in a sheet without cells.
-    ActiveCell activeCell() const;
+    CellRef activeCell() const;
     QModelIndex anchorIndex() const { return m_anchor; }
     // The current block, as the sheet reports its selection.
     SheetSelection selection() const;
@@ -57,10 +57,10 @@ public:
     // Makes a place of the sheet the active cell and the selection: a data
     // cell; a column through its header cell; a row through its number.
     void selectPlace(int column, int row);
-    void setActiveCell(ActiveCell cell);
+    void setActiveCell(CellRef cell);
     // Selects a block as selection() reports it (whole columns or rows for
     // "all" bounds), cut to the sheet, with its active cell.
-    void setSelection(const SheetSelection& selection, ActiveCell active);
+    void setSelection(const SheetSelection& selection, CellRef active);
 
     // A header cell's rectangle in this view's coordinates.
     QRect headerCellRect(int column, int headerRow) const;

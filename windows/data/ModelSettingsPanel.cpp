@@ -1,10 +1,10 @@
 #include "windows/data/ModelSettingsPanel.h"
 
-#include "project/SettingsFieldRules.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/data/EntryTextBox.h"
 #include "windows/data/FactorNameList.h"
+#include "windows/rules/ModelSettingsRules.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -16,7 +16,7 @@ class FactorNameList;
 // (`fpsFAC`), at their places in twips (further apart where the system's
 // font needs more room). Each field normalises what was typed when the
 // focus leaves it and writes it into the project's settings, marking the
-// project modified only for a real change (project/SettingsFieldRules.h).
+// project modified only for a real change (windows/rules/ModelSettingsRules.h).
 class ModelSettingsPanel : public QWidget
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "windows/data/SheetHeaderView.h"
 
-#include "project/SheetLayout.h"
-#include "project/SheetSelection.h"
 #include "windows/data/DataSheetModel.h"
+#include "windows/rules/DataSheetLayout.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "windows/data/TypeList.h"
 
 #include "project/ColumnSpec.h"
-#include "project/SheetLayout.h"
 #include "windows/common/FormManipulation.h"
+#include "windows/rules/DataSheetLayout.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -3,16 +3,11 @@
 #include "import/ImportDataFile.h"
 #include "project/AnalysisResults.h"
 #include "project/ColumnProperties.h"
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 #include "project/RunPaths.h"
-#include "project/SettingsFieldRules.h"
 #include "project/SheetEditing.h"
-#include "project/SheetLayout.h"
 #include "support/BusyPointer.h"
-#include "support/Placement.h"
-#include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/FormManipulation.h"
@@ -26,9 +21,12 @@
 #include "windows/data/ModelSettingsPanel.h"
 #include "windows/data/TypeList.h"
 #include "windows/data/frmColProps.h"
-#include "windows/frame/frmBrevol.h"
 #include "windows/import/WorkbenchImportUi.h"
 #include "windows/results/frmResults.h"
+#include "windows/rules/DataSheetLayout.h"
+#include "windows/rules/FileMenuRules.h"
+#include "windows/rules/ModelSettingsRules.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/run/RunController.h"
 
 #include <QAction>
@@ -91,9 +89,10 @@ QMenu* MakeMenu(QWidget* parent, const char* objectName, const QString& caption,
 
 } // namespace
 
-frmData::frmData(Project project, WorkbenchServices& services, Start start, FileFaults& faults,
-                 QWidget* parent)
-    : QWidget(parent), m_services(services), m_faults(faults), m_project(std::move(project))
+frmData::frmData(Project project, WorkbenchServices& services, WindowHost& host, Start start,
+                 FileFaults& faults, QWidget* parent)
+    : QWidget(parent), m_services(services), m_host(host), m_faults(faults),
+      m_project(std::move(project))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmData"));
@@ -236,20 +235,6 @@ frmData::~frmData()
     delete m_model;
 }
 
-frmData* frmData::find()
-{
-    const frmBrevol* frame = frmBrevol::instance();
-    if (!frame) {
-        return nullptr;
-    }
-    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
-        if (auto* data = qobject_cast<frmData*>(window->widget())) {
-            return data;
-        }
-    }
-    return nullptr;
-}
-
 void frmData::createActions()
 {
     m_mnuImport =
@@ -313,26 +298,19 @@ void frmData::createActions()
 
 void frmData::createMenus()
 {
-    frmBrevol* frame = frmBrevol::instance();
     QMenu* file = MakeMenu(this, "mnuFile", tr("&File"), 1000);
-    if (frame) {
-        file->addAction(frame->newProjectAction());
-        // With this window open, Open starts a second workbench.
-        file->addAction(frame->openAction());
-    }
+    file->addAction(m_host.newProjectAction());
+    // With this window open, Open starts a second workbench.
+    file->addAction(m_host.openAction());
     file->addAction(m_mnuImport);
     file->addAction(m_mnuClose);
     file->addSeparator();
-    if (frame) {
-        file->addAction(frame->openTextFileAction());
-        file->addSeparator();
-    }
+    file->addAction(m_host.openTextFileAction());
+    file->addSeparator();
     file->addAction(m_mnuSave);
     file->addAction(m_mnuSaveAs);
-    if (frame) {
-        file->addSeparator();
-        file->addAction(frame->exitAction());
-    }
+    file->addSeparator();
+    file->addAction(m_host.exitAction());
 
     QMenu* edit = MakeMenu(this, "mnuEdit", tr("&Edit"), 2000);
     edit->addAction(m_mnuChangeHeader);
@@ -352,14 +330,11 @@ void frmData::createMenus()
     connect(analysis, &QMenu::aboutToShow, this,
             [this] { m_mnuShowResults->setEnabled(HasResultFiles(resultBase())); });
 
-    m_menus << file << edit << analysis;
-    if (frame) {
-        QMenu* window = frame->createWindowMenu(this);
-        SetHelpTopic(window->menuAction(), 3000);
-        m_menus << window << frame->helpMenu();
-        for (QMenu* menu : {file, edit, analysis, window}) {
-            frame->watchMenuForHelp(menu);
-        }
+    QMenu* window = m_host.createWindowMenu(this);
+    SetHelpTopic(window->menuAction(), 3000);
+    m_menus << file << edit << analysis << window << m_host.helpMenu();
+    for (QMenu* menu : {file, edit, analysis, window}) {
+        m_host.watchMenuForHelp(menu);
     }
 }
 
@@ -383,9 +358,7 @@ void frmData::createPopupMenu()
     connect(m_mnuPopupDeleteRow, &QAction::triggered, this, &frmData::deleteRows);
     m_mnuPopup->addActions({m_mnuPopupChangeHeader, m_mnuPopupSep1, m_mnuPopupInsertCol,
                             m_mnuPopupInsertRow, m_mnuPopupDeleteCol, m_mnuPopupDeleteRow});
-    if (frmBrevol* frame = frmBrevol::instance()) {
-        frame->watchMenuForHelp(m_mnuPopup);
-    }
+    m_host.watchMenuForHelp(m_mnuPopup);
 }
 
 void frmData::leftClick(int column, int row)
@@ -478,40 +451,39 @@ void frmData::finishEditing()
 
 void frmData::insertColumns()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell active) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef active) {
         m_model->insertColumns(ColumnsToInsert(m_project.sheet, selection, active));
     });
 }
 
 void frmData::insertRows()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell active) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef active) {
         m_model->insertRows(RowsToInsert(m_project.sheet, selection, active));
     });
 }
 
 void frmData::deleteColumns()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef) {
         m_model->deleteColumns(ColumnsToDelete(m_project.sheet, selection));
     });
 }
 
 void frmData::deleteRows()
 {
-    editKeepingSelection([this](const SheetSelection& selection, ActiveCell) {
+    editKeepingSelection([this](const SheetSelection& selection, CellRef) {
         m_model->deleteRows(RowsToDelete(m_project.sheet, selection));
     });
 }
 
-void frmData::editKeepingSelection(
-    const std::function<void(const SheetSelection&, ActiveCell)>& edit)
+void frmData::editKeepingSelection(const std::function<void(const SheetSelection&, CellRef)>& edit)
 {
     finishEditing();
     // The selection stays where it was, as in spreadsheets: after an insert
     // it holds the new rows or columns, after a delete the ones that moved up.
     const SheetSelection selection = m_fpsData->selection();
-    const ActiveCell active = m_fpsData->activeCell();
+    const CellRef active = m_fpsData->activeCell();
     edit(selection, active);
     m_fpsData->setSelection(selection, active);
 }
@@ -519,14 +491,12 @@ void frmData::editKeepingSelection(
 void frmData::importDataFile(const QString& path)
 {
     finishEditing();
-    QWidget* owner =
-        frmBrevol::instance() ? static_cast<QWidget*>(frmBrevol::instance()) : window();
-    WorkbenchImportUi ui(m_services, owner);
-    const ImportChoice choice =
-        ChooseImport(FromQString(path), ProgramDirectory(), m_project, ui, m_services.workbooks);
+    WorkbenchImportUi ui(m_services, m_host.ownerWidget());
+    const ImportChoice choice = ChooseImport(FromQString(path), m_services.program.directory,
+                                             m_project, ui, m_services.workbooks);
     ImportStep next = choice.step;
     if (next == ImportStep::SecondInstance) {
-        StartSecondInstance(m_services.desktop, QStringLiteral("/i"));
+        StartSecondInstance(m_services, QStringLiteral("/i"));
         return;
     }
     if (next == ImportStep::Read) {
@@ -573,7 +543,7 @@ ImportStep frmData::readImport(const ImportChoice& choice, WorkbenchImportUi& ui
 void frmData::checkData()
 {
     finishEditing();
-    CheckProject(m_project, m_services);
+    CheckProject(m_project, m_services, m_host);
     // A project without a name is now Untitled.bdc in the program folder.
     showCaption();
 }
@@ -581,7 +551,7 @@ void frmData::checkData()
 void frmData::run()
 {
     finishEditing();
-    const RunOutcome outcome = RunProject(m_project, m_services);
+    const RunOutcome outcome = RunProject(m_project, m_services, m_host);
     showCaption();
     // Beside the ".out" viewer, the results as tables and pictures; not
     // after a run the user stopped, whose files are incomplete.
@@ -592,7 +562,7 @@ void frmData::run()
                 base = file.substr(0, file.size() - 4);
             }
         }
-        OpenResults(m_services, ToQString(base));
+        OpenResults(m_services, m_host, ToQString(base));
     }
 }
 
@@ -601,14 +571,14 @@ std::string frmData::resultBase() const
     if (m_project.fileName.empty()) {
         return {};
     }
-    return PlanRunPaths(m_project.fileName, ProgramDirectory()).resultBase;
+    return PlanRunPaths(m_project.fileName, m_services.program.directory).resultBase;
 }
 
 void frmData::showResults()
 {
     finishEditing();
     const std::string base = resultBase();
-    if (!OpenResults(m_services, ToQString(base))) {
+    if (!OpenResults(m_services, m_host, ToQString(base))) {
         ShowMessage(m_services.ui,
                     tr("The project has no result files yet: run the analysis first."), QString(),
                     PromptIcon::Information);
@@ -648,11 +618,11 @@ bool frmData::save()
 bool frmData::saveAs()
 {
     finishEditing();
-    const QString path = ShowSaveDialog(
-        m_services.fileDialogs, m_services.ui, tr("BRV Data and Configuration"),
-        QStringLiteral("bdc"), ToQString(SaveAsDefaultName(m_project.fileName)), true,
-        tr("Save As"), QStringLiteral("BRV files (*.bdc)|*.bdc"), kDialogPlaceOwner,
-        frmBrevol::instance() ? static_cast<QWidget*>(frmBrevol::instance()) : window());
+    const QString path =
+        ShowSaveDialog(m_services.fileDialogs, m_services.ui, tr("BRV Data and Configuration"),
+                       QStringLiteral("bdc"), ToQString(SaveAsDefaultName(m_project.fileName)),
+                       true, tr("Save As"), QStringLiteral("BRV files (*.bdc)|*.bdc"),
+                       kDialogPlaceOwner, m_host.ownerWidget());
     if (path.isEmpty()) {
         return false;
     }

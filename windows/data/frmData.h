@@ -3,9 +3,10 @@
 #include "fileio/FileFaults.h"
 #include "fileio/Result.h"
 #include "project/Project.h"
-#include "project/SheetSelection.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
+#include "windows/frame/WindowHost.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <QUndoStack>
 #include <QWidget>
@@ -51,10 +52,12 @@ public:
         OpenedFile
     };
 
-    // `faults` is where the saves' file steps may fail (tests); the real
-    // file system by default.
-    frmData(Project project, WorkbenchServices& services, Start start = Start::NewProject,
-            FileFaults& faults = NoFileFaults(), QWidget* parent = nullptr);
+    // `host` shows the windows it opens and shares its commands; `faults` is
+    // where the saves' file steps may fail (tests), the real file system by
+    // default.
+    frmData(Project project, WorkbenchServices& services, WindowHost& host,
+            Start start = Start::NewProject, FileFaults& faults = NoFileFaults(),
+            QWidget* parent = nullptr);
     ~frmData() override;
 
     Project& project() { return m_project; }
@@ -93,9 +96,6 @@ public:
     // project (check, save, run) call it first.
     void finishEditing();
 
-    // The data window of the main frame, if one is open.
-    static frmData* find();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -119,7 +119,7 @@ private:
     void insertRows();
     void deleteColumns();
     void deleteRows();
-    void editKeepingSelection(const std::function<void(const SheetSelection&, ActiveCell)>& edit);
+    void editKeepingSelection(const std::function<void(const SheetSelection&, CellRef)>& edit);
     void checkData();
     void run();
     void showResults();
@@ -133,6 +133,7 @@ private:
     void showCaption();
 
     WorkbenchServices& m_services;
+    WindowHost& m_host;
     FileFaults& m_faults;
     Project m_project;
     QUndoStack m_undoStack;

@@ -1,34 +1,17 @@
 #include "windows/frame/MainBas.h"
 
-#include "support/ProgramDirectory.h"
 #include "support/ProgramInfo.h"
-#include "windows/common/CoreText.h"
+#include "windows/common/WorkbenchServices.h"
 #include "windows/frame/frmBrevol.h"
 #include "windows/frame/frmSplash.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QIcon>
 #include <QWindow>
 
 namespace brevol {
-
-void SetProgramFacts()
-{
-    const QString modulePath = QCoreApplication::applicationFilePath();
-    const std::string executable = FromQString(QFileInfo(modulePath).completeBaseName());
-    if (!executable.empty()) {
-        SetProgramName(executable);
-    }
-    SetProgramDirectory(ProgramDirectoryFrom(
-        StoredProgramFolder(), FromQString(QDir::toNativeSeparators(modulePath)), ProgramName()));
-    // The help pages stand in for the compiled help file; the contents page's
-    // base name, like the help file's, names the per-user settings branch.
-    SetHelpFile(ProgramDirectory() + "help" + QDir::separator().toLatin1() + "Brevol.html");
-}
 
 frmBrevol* StartWorkbench(WorkbenchServices& services)
 {
@@ -47,7 +30,10 @@ frmBrevol* StartWorkbench(WorkbenchServices& services)
     }
     splash->repaint();
 
-    SetProgramFacts();
+    // The contents page's base name, like the help file's, names the per-user
+    // settings branch.
+    SetProgramName(services.program.executable);
+    SetHelpFile(services.program.helpFile);
 
     auto* frame = new frmBrevol(services);
     frame->show();

@@ -1,11 +1,8 @@
 #include "windows/frame/frmBrevol.h"
 
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOperations.h"
 #include "support/BusyPointer.h"
-#include "support/FileDialogRules.h"
-#include "support/Placement.h"
 #include "support/Settings.h"
 #include "windows/common/ContextHelpKey.h"
 #include "windows/common/CoreText.h"
@@ -18,6 +15,9 @@
 #include "windows/frame/MdiChild.h"
 #include "windows/frame/ProjectFileProgressDialog.h"
 #include "windows/help/HelpCommands.h"
+#include "windows/rules/FileDialogRules.h"
+#include "windows/rules/FileMenuRules.h"
+#include "windows/rules/WindowPlacement.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
 #include <QAction>
@@ -38,8 +38,6 @@
 namespace brevol {
 
 namespace {
-
-frmBrevol* g_mainFrame = nullptr;
 
 // The frame never gets smaller than this in its normal state.
 constexpr int kMinimumWidthTwips = 5000;
@@ -79,7 +77,6 @@ QAction* MakeAction(QObject* parent, const char* objectName, const QString& capt
 frmBrevol::frmBrevol(WorkbenchServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services)
 {
-    g_mainFrame = this;
     setObjectName(QStringLiteral("frmBrevol"));
     setWindowTitle(tr("Brevol"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,14 +101,6 @@ frmBrevol::~frmBrevol()
 {
     // Children closing with the frame must not rebuild its menus.
     disconnect(m_mdiArea, nullptr, this, nullptr);
-    if (g_mainFrame == this) {
-        g_mainFrame = nullptr;
-    }
-}
-
-frmBrevol* frmBrevol::instance()
-{
-    return g_mainFrame;
 }
 
 void frmBrevol::createActions()
@@ -150,10 +139,10 @@ void frmBrevol::createActions()
     m_newProject =
         MakeAction(this, "mnuNewProject", tr("&New Project"), 1100, QKeySequence(tr("Ctrl+N")));
     connect(m_newProject, &QAction::triggered, this,
-            [this] { StartSecondInstance(m_services.desktop, kNewProjectArgument); });
+            [this] { StartSecondInstance(m_services, kNewProjectArgument); });
     m_openTextFile = MakeAction(this, "mnuOpenTextFile", tr("Open &Text File..."), 1600);
     connect(m_openTextFile, &QAction::triggered, this,
-            [this] { frmTextFileViewer::openTextFile(m_services, this); });
+            [this] { frmTextFileViewer::openTextFile(m_services, *this); });
 }
 
 void frmBrevol::createMenus()
@@ -254,15 +243,25 @@ QMdiSubWindow* frmBrevol::addChild(QWidget* child)
     return window;
 }
 
-QList<frmTextFileViewer*> frmBrevol::viewerWindows() const
+QList<QWidget*> frmBrevol::childWindows() const
 {
-    QList<frmTextFileViewer*> viewers;
+    QList<QWidget*> children;
     for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto* viewer = qobject_cast<frmTextFileViewer*>(window->widget())) {
-            viewers << viewer;
+        if (QWidget* child = window->widget()) {
+            children << child;
         }
     }
-    return viewers;
+    return children;
+}
+
+QList<frmTextFileViewer*> frmBrevol::viewerWindows() const
+{
+    return ChildWindows<frmTextFileViewer>(*this);
+}
+
+frmData* frmBrevol::dataWindow() const
+{
+    return ChildWindows<frmData>(*this).value(0);
 }
 
 void frmBrevol::updateMenus()
@@ -299,15 +298,15 @@ void frmBrevol::updateMenus()
 
 frmData* frmBrevol::newDataWindow()
 {
-    auto* dataWindow = new frmData(NewProject(), m_services);
+    auto* dataWindow = new frmData(NewProject(), m_services, *this);
     addChild(dataWindow);
     return dataWindow;
 }
 
 void frmBrevol::openProject()
 {
-    if (frmData::find()) {
-        StartSecondInstance(m_services.desktop, kOpenArgument);
+    if (dataWindow()) {
+        StartSecondInstance(m_services, kOpenArgument);
         return;
     }
     const QString path = ShowOpenDialog(
@@ -320,7 +319,7 @@ void frmBrevol::openProject()
 
 frmData* frmBrevol::openProjectFile(const QString& path)
 {
-    if (frmData::find()) {
+    if (dataWindow()) {
         ShowMessage(m_services.ui, tr("Multiple data and configuration files are not allowed."),
                     tr("Brevol"), PromptIcon::Exclamation);
         return nullptr;
@@ -344,7 +343,8 @@ frmData* frmBrevol::openProjectFile(const QString& path)
         return nullptr;
     }
     const bool holdsData = !IsSheetEmpty(project);
-    auto* dataWindow = new frmData(std::move(project), m_services, frmData::Start::OpenedFile);
+    auto* dataWindow =
+        new frmData(std::move(project), m_services, *this, frmData::Start::OpenedFile);
     if (holdsData) {
         dataWindow->importAction()->setEnabled(false);
     }
@@ -354,20 +354,19 @@ frmData* frmBrevol::openProjectFile(const QString& path)
 
 void frmBrevol::importDataFile(const QString& path)
 {
-    frmData* dataWindow = frmData::find();
-    if (!dataWindow) {
-        dataWindow = newDataWindow();
+    frmData* window = dataWindow();
+    if (!window) {
+        window = newDataWindow();
     }
-    dataWindow->importDataFile(path);
+    window->importDataFile(path);
 }
 
 void frmBrevol::openDroppedFile(const QString& path)
 {
     RememberFolderOf(FromQString(path));
-    frmData* dataWindow = frmData::find();
     if (KindOfDroppedFile(FromQString(path)) == DroppedFile::Project) {
-        if (dataWindow) {
-            StartSecondInstance(m_services.desktop, kOpenArgument);
+        if (dataWindow()) {
+            StartSecondInstance(m_services, kOpenArgument);
         } else {
             openProjectFile(path);
         }
@@ -521,9 +520,6 @@ void frmBrevol::closeEvent(QCloseEvent* event)
     }
     writeSettings();
     event->accept();
-    if (g_mainFrame == this) {
-        g_mainFrame = nullptr;
-    }
     QApplication::quit();
 }
 

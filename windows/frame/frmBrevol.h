@@ -1,13 +1,14 @@
 #pragma once
 
-#include "support/Placement.h"
 #include "windows/common/WorkbenchServices.h"
+#include "windows/frame/WindowHost.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 
 class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 
 namespace brevol {
@@ -20,8 +21,8 @@ class frmTextFileViewer;
 // text viewers. It shows its own File and Help menus only while no child is
 // open; an active child's menus take their place. It remembers its position
 // and state under the settings section "Main". It hands `services` to every
-// window it opens.
-class frmBrevol : public QMainWindow
+// window it opens, and itself as their host.
+class frmBrevol : public QMainWindow, public WindowHost
 {
     Q_OBJECT
 
@@ -29,29 +30,25 @@ public:
     explicit frmBrevol(WorkbenchServices& services, QWidget* parent = nullptr);
     ~frmBrevol() override;
 
-    // The one main frame while it exists, else nullptr (owner of centred
-    // dialogs and host of every child window).
-    static frmBrevol* instance();
-
     QMdiArea* mdiArea() const { return m_mdiArea; }
     WorkbenchServices& services() const { return m_services; }
 
-    // Hosts `child` (an MdiChild) in a sub-window and shows it.
-    QMdiSubWindow* addChild(QWidget* child);
+    QMdiSubWindow* addChild(QWidget* child) override;
+    QList<QWidget*> childWindows() const override;
+    QWidget* ownerWidget() override { return this; }
     // The text viewers the frame hosts, in the order they were opened.
     QList<frmTextFileViewer*> viewerWindows() const;
+    // The data window, when one is open.
+    frmData* dataWindow() const;
 
-    // Commands that several windows' menus share; one action each.
-    QAction* exitAction() const { return m_mnuExit; }
-    QAction* newProjectAction() const { return m_newProject; }
-    QAction* openTextFileAction() const { return m_openTextFile; }
-    QAction* openAction() const { return m_mnuOpen; } // "&Open BDC..."
+    QAction* exitAction() const override { return m_mnuExit; }
+    QAction* newProjectAction() const override { return m_newProject; }
+    QAction* openTextFileAction() const override { return m_openTextFile; }
+    QAction* openAction() const override { return m_mnuOpen; } // "&Open BDC..."
     // The Help menu, shown by the frame and by every child window.
-    QMenu* helpMenu() const { return m_mnuHelp; }
-    // A "&Window" menu listing the open child windows, for a child's menu bar.
-    QMenu* createWindowMenu(QWidget* parent);
-    // F1 help for a child's own menus.
-    void watchMenuForHelp(QMenu* menu);
+    QMenu* helpMenu() const override { return m_mnuHelp; }
+    QMenu* createWindowMenu(QWidget* parent) override;
+    void watchMenuForHelp(QMenu* menu) override;
 
     // The position and size in the normal state (the last one it had while
     // maximised or minimised), in twips.

@@ -1,7 +1,6 @@
 #include "windows/help/HelpCommands.h"
 
 #include "support/FileUtils.h"
-#include "support/ProgramInfo.h"
 #include "support/SystemSummary.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/Desktop.h"
@@ -41,7 +40,7 @@ void ShowHelpTopic(WorkbenchServices& services, int topic, QWidget* owner)
 
 void OpenGettingStartedGuide(WorkbenchServices& services)
 {
-    const std::string guide = ProgramDirectory() + "Brevol.pdf";
+    const std::string guide = services.program.directory + "Brevol.pdf";
     if (!FileExists(guide, services.ui)) {
         ShowMessage(services.ui,
                     Tr("The Getting Started Guide is missing and cannot be displayed.\nPlease "

@@ -1,6 +1,5 @@
 #include "windows/help/HelpTopics.h"
 
-#include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
 
 #include <map>
@@ -28,12 +27,12 @@ QString HelpTopicPage(int topic)
     return QString::fromLatin1(it == kPages.end() ? kHelpContentsPage : it->second);
 }
 
-QString HelpContentsPath()
+QString HelpContentsPath(const ProgramFolder& program)
 {
-    if (!HelpFile().empty()) {
-        return ToQString(HelpFile());
+    if (!program.helpFile.empty()) {
+        return ToQString(program.helpFile);
     }
-    return ToQString(ProgramDirectory()) + QStringLiteral("help/") +
+    return ToQString(program.directory) + QStringLiteral("help/") +
            QString::fromLatin1(kHelpContentsPage);
 }
 

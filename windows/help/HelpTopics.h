@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ProgramFolder.h"
+
 #include <QString>
 
 namespace brevol {
@@ -11,8 +13,8 @@ inline constexpr char kHelpContentsPage[] = "Brevol.html";
 // number, or the contents page for a number without a page of its own.
 QString HelpTopicPage(int topic);
 
-// The help folder's contents page: the program's help file, or, before
-// start-up has set one, program directory + "help/Brevol.html".
-QString HelpContentsPath();
+// The help folder's contents page: the program's help file, or, for a
+// program folder without one, its directory + "help/Brevol.html".
+QString HelpContentsPath(const ProgramFolder& program);
 
 } // namespace brevol

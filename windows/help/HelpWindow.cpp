@@ -1,10 +1,11 @@
 #include "windows/help/HelpWindow.h"
 
-#include "support/Placement.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
+#include "windows/common/WorkbenchServices.h"
 #include "windows/help/HelpBrowser.h"
 #include "windows/help/HelpTopics.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,15 +45,11 @@ QWidget* HelpOwner(QWidget* owner)
     return owner ? owner->window() : nullptr;
 }
 
-QUrl ContentsUrl()
-{
-    return QUrl::fromLocalFile(HelpContentsPath());
-}
-
 } // namespace
 
 HelpWindow::HelpWindow(WorkbenchServices& services, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), m_browser(new HelpBrowser(services, this)),
+    : QMainWindow(parent, Qt::Window), m_program(services.program),
+      m_browser(new HelpBrowser(services, this)),
       m_back(new QAction(ThemeIcon("go-previous", QStyle::SP_ArrowBack), tr("&Back"), this)),
       m_forward(new QAction(ThemeIcon("go-next", QStyle::SP_ArrowForward), tr("&Forward"), this)),
       m_contents(new QAction(ThemeIcon("go-home", QStyle::SP_DirHomeIcon), tr("&Contents"), this))
@@ -124,12 +121,12 @@ HelpWindow* HelpWindow::Current()
 
 void HelpWindow::showContents()
 {
-    showPage(ContentsUrl());
+    showPage(QUrl::fromLocalFile(HelpContentsPath(m_program)));
 }
 
 void HelpWindow::showTopic(int topic)
 {
-    const QString contents = HelpContentsPath();
+    const QString contents = HelpContentsPath(m_program);
     showPage(QUrl::fromLocalFile(QFileInfo(contents).absolutePath() + QLatin1Char('/') +
                                  HelpTopicPage(topic)));
 }
@@ -142,7 +139,7 @@ QUrl HelpWindow::page() const
 void HelpWindow::showPage(const QUrl& page)
 {
     // The note on a missing page links to the contents page of the moment.
-    m_browser->setContentsPage(ContentsUrl());
+    m_browser->setContentsPage(QUrl::fromLocalFile(HelpContentsPath(m_program)));
     m_browser->setSource(page, QTextDocument::HtmlResource);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "support/Placement.h"
+#include "support/ProgramFolder.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QUrl>
@@ -51,6 +52,7 @@ private:
     void placeOver(QWidget* owner);
     bool inNormalState() const;
 
+    const ProgramFolder& m_program;
     HelpBrowser* m_browser;
     QAction* m_back;
     QAction* m_forward;

@@ -1,12 +1,12 @@
 #include "windows/import/frmDataFormat.h"
 
 #include "import/ImportPreview.h"
-#include "support/Placement.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/import/ImportPreviewModel.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

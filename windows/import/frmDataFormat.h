@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/DataFormatModel.h"
 #include "import/ImportState.h"
 #include "windows/common/WorkbenchServices.h"
+#include "windows/rules/DataFormatModel.h"
 
 #include <QDialog>
 #include <string>

@@ -2,15 +2,15 @@
 
 #include "fileio/AtomicFile.h"
 #include "support/BusyPointer.h"
-#include "support/FileDialogRules.h"
 #include "support/FileUtils.h"
-#include "support/Placement.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FileDialogs.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
 #include "windows/help/HelpCommands.h"
 #include "windows/print/PrintJob.h"
+#include "windows/rules/FileDialogRules.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

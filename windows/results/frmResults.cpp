@@ -8,10 +8,10 @@
 #include "windows/common/FileDialogs.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
-#include "windows/frame/frmBrevol.h"
 #include "windows/print/Print.h"
 #include "windows/results/EstimatesModel.h"
 #include "windows/results/PictureFile.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,8 +138,8 @@ QString LiteralLabel(const QString& text)
 
 } // namespace
 
-frmResults::frmResults(WorkbenchServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+frmResults::frmResults(WorkbenchServices& services, WindowHost& host, QWidget* parent)
+    : QWidget(parent), m_services(services), m_host(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmResults"));
@@ -192,7 +192,6 @@ void frmResults::createActions()
 
 void frmResults::createMenus()
 {
-    frmBrevol* frame = frmBrevol::instance();
     auto* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuFile"));
     SetHelpTopic(file->menuAction(), 1000);
@@ -201,23 +200,18 @@ void frmResults::createMenus()
     file->addAction(m_mnuPrintSetup);
     file->addAction(m_mnuPrint);
     file->addSeparator();
-    if (frame) {
-        file->addAction(frame->openTextFileAction());
-        file->addSeparator();
-    }
+    file->addAction(m_host.openTextFileAction());
+    file->addSeparator();
     file->addAction(m_mnuClose);
     auto* edit = new QMenu(tr("&Edit"), this);
     edit->setObjectName(QStringLiteral("mnuEdit"));
     SetHelpTopic(edit->menuAction(), kResultsHelpTopic);
     edit->addAction(m_mnuCopy);
-    m_menus << file << edit;
-    if (frame) {
-        QMenu* window = frame->createWindowMenu(this);
-        SetHelpTopic(window->menuAction(), 3000);
-        m_menus << window << frame->helpMenu();
-        for (QMenu* menu : {file, edit, window}) {
-            frame->watchMenuForHelp(menu);
-        }
+    QMenu* window = m_host.createWindowMenu(this);
+    SetHelpTopic(window->menuAction(), 3000);
+    m_menus << file << edit << window << m_host.helpMenu();
+    for (QMenu* menu : {file, edit, window}) {
+        m_host.watchMenuForHelp(menu);
     }
 }
 
@@ -970,30 +964,23 @@ bool frmResults::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-frmResults* OpenResults(WorkbenchServices& services, const QString& base)
+frmResults* OpenResults(WorkbenchServices& services, WindowHost& host, const QString& base)
 {
     if (!HasResultFiles(FromQString(base))) {
         return nullptr;
     }
-    frmBrevol* frame = frmBrevol::instance();
-    if (frame) {
-        for (auto* earlier : frame->findChildren<frmResults*>()) {
-            if (earlier->base() == base) {
-                if (auto* window = qobject_cast<QMdiSubWindow*>(earlier->parentWidget())) {
-                    window->close();
-                } else {
-                    earlier->close();
-                }
+    for (auto* earlier : ChildWindows<frmResults>(host)) {
+        if (earlier->base() == base) {
+            if (auto* window = qobject_cast<QMdiSubWindow*>(earlier->parentWidget())) {
+                window->close();
+            } else {
+                earlier->close();
             }
         }
     }
-    auto* results = new frmResults(services);
+    auto* results = new frmResults(services, host);
     results->load(base);
-    if (frame) {
-        frame->addChild(results);
-    } else {
-        results->show();
-    }
+    host.addChild(results);
     return results;
 }
 

@@ -3,6 +3,7 @@
 #include "project/AnalysisResults.h"
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
+#include "windows/frame/WindowHost.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ public:
         Oblimin
     };
 
-    explicit frmResults(WorkbenchServices& services, QWidget* parent = nullptr);
+    frmResults(WorkbenchServices& services, WindowHost& host, QWidget* parent = nullptr);
     ~frmResults() override;
 
     // Reads the result files of `base` (the project's path without its
@@ -101,6 +102,7 @@ private:
     QString pictureTitle() const;
 
     WorkbenchServices& m_services;
+    WindowHost& m_host;
     QString m_base;
     AnalysisResults m_results;
 
@@ -130,9 +132,9 @@ private:
     QList<QMenu*> m_menus;
 };
 
-// Opens the results of `base` in a new window inside the main frame, in
-// place of a results window already showing that base (its numbers may be
-// those of an earlier run). Nothing opens when none of the files exists.
-frmResults* OpenResults(WorkbenchServices& services, const QString& base);
+// Opens the results of `base` in a new window inside `host`, in place of a
+// results window already showing that base (its numbers may be those of an
+// earlier run). Nothing opens when none of the files exists.
+frmResults* OpenResults(WorkbenchServices& services, WindowHost& host, const QString& base);
 
 } // namespace brevol

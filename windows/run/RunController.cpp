@@ -1,23 +1,20 @@
 #include "windows/run/RunController.h"
 
-#include "project/ProcessEngineLauncher.h"
 #include "project/RunPaths.h"
-#include "support/ProgramInfo.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/MessageBoxes.h"
-#include "windows/frame/frmBrevol.h"
 #include "windows/run/frmWait.h"
 #include "windows/viewer/frmTextFileViewer.h"
 
-#include <QApplication>
 #include <QMdiSubWindow>
 #include <utility>
 
 namespace brevol {
 
-RunController::RunController(WorkbenchServices& services, std::string programDirectory,
-                             EngineLauncher& launcher)
-    : m_services(services), m_programDirectory(std::move(programDirectory)), m_launcher(launcher)
+RunController::RunController(WorkbenchServices& services, WindowHost& host,
+                             std::string programDirectory, EngineLauncher& launcher)
+    : m_services(services), m_host(host), m_programDirectory(std::move(programDirectory)),
+      m_launcher(launcher)
 {}
 
 RunController::~RunController() = default;
@@ -49,11 +46,7 @@ DataCheckResult RunController::checkData(Project& project)
 
 void RunController::closeViewers(const std::string& path)
 {
-    frmBrevol* frame = frmBrevol::instance();
-    if (!frame) {
-        return;
-    }
-    for (frmTextFileViewer* viewer : frame->viewerWindows()) {
+    for (frmTextFileViewer* viewer : ChildWindows<frmTextFileViewer>(m_host)) {
         if (!SamePathText(FromQString(viewer->fileName()), path)) {
             continue;
         }
@@ -67,15 +60,14 @@ void RunController::closeViewers(const std::string& path)
 
 void RunController::openInViewer(const std::string& path)
 {
-    OpenInViewer(m_services, ToQString(path));
+    OpenInViewer(m_services, m_host, ToQString(path));
 }
 
 void RunController::showWaitWindow(StopRequest& stop)
 {
     m_wait = std::make_unique<frmWait>(m_services);
     QObject::connect(m_wait.get(), &frmWait::stopRequested, [&stop] { stop.request(); });
-    QWidget* owner = frmBrevol::instance();
-    m_wait->showOver(owner ? owner : QApplication::activeWindow());
+    m_wait->showOver(m_host.ownerWidget());
 }
 
 void RunController::closeWaitWindow()
@@ -86,17 +78,15 @@ void RunController::closeWaitWindow()
     }
 }
 
-RunOutcome RunProject(Project& project, WorkbenchServices& services)
+RunOutcome RunProject(Project& project, WorkbenchServices& services, WindowHost& host)
 {
-    ProcessEngineLauncher launcher;
-    RunController controller(services, ProgramDirectory(), launcher);
+    RunController controller(services, host, services.program.directory, services.engine);
     return controller.run(project);
 }
 
-DataCheckResult CheckProject(Project& project, WorkbenchServices& services)
+DataCheckResult CheckProject(Project& project, WorkbenchServices& services, WindowHost& host)
 {
-    ProcessEngineLauncher launcher;
-    RunController controller(services, ProgramDirectory(), launcher);
+    RunController controller(services, host, services.program.directory, services.engine);
     return controller.checkData(project);
 }
 

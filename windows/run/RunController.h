@@ -6,6 +6,7 @@
 #include "project/RunAnalysis.h"
 #include "project/RunUi.h"
 #include "windows/common/WorkbenchServices.h"
+#include "windows/frame/WindowHost.h"
 
 #include <memory>
 #include <string>
@@ -15,14 +16,14 @@ namespace brevol {
 class frmWait;
 
 // The data window's Analysis commands on the workbench's windows: the run of
-// RunAnalysis behind the wait window, with the text viewers of the main
-// frame (old results closed, the new ".out" opened), and the Check Data
-// command. The messages and the busy pointer go through the services' user
+// RunAnalysis behind the wait window, with the text viewers of the host
+// (old results closed, the new ".out" opened), and the Check Data command.
+// The messages and the busy pointer go through the services' user
 // interface.
 class RunController : public RunUi
 {
 public:
-    RunController(WorkbenchServices& services, std::string programDirectory,
+    RunController(WorkbenchServices& services, WindowHost& host, std::string programDirectory,
                   EngineLauncher& launcher);
     ~RunController() override;
 
@@ -43,16 +44,17 @@ public:
 
 private:
     WorkbenchServices& m_services;
+    WindowHost& m_host;
     std::string m_programDirectory;
     EngineLauncher& m_launcher;
     std::unique_ptr<frmWait> m_wait;
 };
 
 // What the data window's "&Run" and "&Check Data" call: the commands above
-// with the program directory and the engine of the running workbench. The
-// project's caption may change (a project never saved becomes
-// Untitled.bdc); the data window shows project.caption afterwards.
-RunOutcome RunProject(Project& project, WorkbenchServices& services);
-DataCheckResult CheckProject(Project& project, WorkbenchServices& services);
+// with the services' program folder and engine. The project's caption may
+// change (a project never saved becomes Untitled.bdc); the data window shows
+// project.caption afterwards.
+RunOutcome RunProject(Project& project, WorkbenchServices& services, WindowHost& host);
+DataCheckResult CheckProject(Project& project, WorkbenchServices& services, WindowHost& host);
 
 } // namespace brevol

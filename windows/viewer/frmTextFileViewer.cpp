@@ -6,7 +6,6 @@
 #include "windows/common/FormManipulation.h"
 #include "windows/common/MenuHelpKey.h"
 #include "windows/common/MessageBoxes.h"
-#include "windows/frame/frmBrevol.h"
 #include "windows/print/Print.h"
 #include "windows/viewer/ViewerTextBox.h"
 
@@ -57,8 +56,8 @@ QString ExtensionOf(const QString& path)
 
 } // namespace
 
-frmTextFileViewer::frmTextFileViewer(WorkbenchServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+frmTextFileViewer::frmTextFileViewer(WorkbenchServices& services, WindowHost& host, QWidget* parent)
+    : QWidget(parent), m_services(services), m_host(host)
 {
     setObjectName(QStringLiteral("frmTextFileViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,28 +118,22 @@ void frmTextFileViewer::createActions()
 
 void frmTextFileViewer::createMenus()
 {
-    frmBrevol* frame = frmBrevol::instance();
     auto* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuFile"));
-    if (frame) {
-        file->addAction(frame->newProjectAction());
-        file->addSeparator();
-        file->addAction(frame->openTextFileAction());
-        file->addSeparator();
-    }
+    file->addAction(m_host.newProjectAction());
+    file->addSeparator();
+    file->addAction(m_host.openTextFileAction());
+    file->addSeparator();
     file->addAction(m_mnuPrintSetup);
     file->addAction(m_mnuPrint);
     file->addSeparator();
     file->addAction(m_mnuSave);
     file->addAction(m_mnuSaveAs);
     file->addAction(m_mnuClose);
-    m_menus << file;
-    if (frame) {
-        file->addSeparator();
-        file->addAction(frame->exitAction());
-        m_menus << frame->createWindowMenu(this) << frame->helpMenu();
-        frame->watchMenuForHelp(file);
-    }
+    file->addSeparator();
+    file->addAction(m_host.exitAction());
+    m_menus << file << m_host.createWindowMenu(this) << m_host.helpMenu();
+    m_host.watchMenuForHelp(file);
 }
 
 void frmTextFileViewer::updateModeControls()
@@ -382,37 +375,30 @@ void frmTextFileViewer::resizeEvent(QResizeEvent* event)
         textHeight >= TwipsToPixelsY(kSmallestTextHeightTwips) ? textHeight : m_rtxText->height());
 }
 
-frmTextFileViewer* frmTextFileViewer::openTextFile(WorkbenchServices& services, QWidget* owner)
+frmTextFileViewer* frmTextFileViewer::openTextFile(WorkbenchServices& services, WindowHost& host)
 {
-    const QString path = ShowOpenDialog(
-        services.fileDialogs, tr("Text Files"), QStringLiteral("*"), QString(),
-        QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"), kDialogPlaceNone, owner);
+    const QString path =
+        ShowOpenDialog(services.fileDialogs, tr("Text Files"), QStringLiteral("*"), QString(),
+                       QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"),
+                       kDialogPlaceNone, host.ownerWidget());
     if (path.trimmed().isEmpty() || !FileExists(Std(path.trimmed()), services.ui)) {
         return nullptr;
     }
-    auto* viewer = new frmTextFileViewer(services);
+    auto* viewer = new frmTextFileViewer(services, host);
     viewer->setFileName(path.trimmed());
     viewer->setTextMode();
-    if (frmBrevol* frame = frmBrevol::instance()) {
-        frame->addChild(viewer);
-    } else {
-        viewer->show();
-    }
+    host.addChild(viewer);
     return viewer;
 }
 
-frmTextFileViewer* OpenInViewer(WorkbenchServices& services, const QString& path)
+frmTextFileViewer* OpenInViewer(WorkbenchServices& services, WindowHost& host, const QString& path)
 {
     if (!FileExists(Std(path), services.ui)) {
         return nullptr;
     }
-    auto* viewer = new frmTextFileViewer(services);
+    auto* viewer = new frmTextFileViewer(services, host);
     viewer->setFileName(path);
-    if (frmBrevol* frame = frmBrevol::instance()) {
-        frame->addChild(viewer);
-    } else {
-        viewer->show();
-    }
+    host.addChild(viewer);
     return viewer;
 }
 

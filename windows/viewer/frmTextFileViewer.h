@@ -2,6 +2,7 @@
 
 #include "windows/common/WorkbenchServices.h"
 #include "windows/frame/MdiChild.h"
+#include "windows/frame/WindowHost.h"
 #include "windows/viewer/PlainTextFile.h"
 
 #include <QWidget>
@@ -29,7 +30,7 @@ public:
         Text
     };
 
-    explicit frmTextFileViewer(WorkbenchServices& services, QWidget* parent = nullptr);
+    frmTextFileViewer(WorkbenchServices& services, WindowHost& host, QWidget* parent = nullptr);
 
     // Loads the file; a file that cannot be read leaves the viewer without a
     // file name, with an empty caption and a line saying so.
@@ -58,8 +59,8 @@ public:
     void printSetup();
 
     // "Open Text File": asks for a file and opens it in text mode in a new
-    // viewer; nullptr when nothing was opened.
-    static frmTextFileViewer* openTextFile(WorkbenchServices& services, QWidget* owner);
+    // viewer of `host`; nullptr when nothing was opened.
+    static frmTextFileViewer* openTextFile(WorkbenchServices& services, WindowHost& host);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -75,6 +76,7 @@ private:
     void closeWindow();
 
     WorkbenchServices& m_services;
+    WindowHost& m_host;
     Mode m_mode = Mode::Output;
     QString m_fileName;
     TextEncoding m_encoding = TextEncoding::Utf8;
@@ -91,8 +93,8 @@ private:
     QList<QMenu*> m_menus;
 };
 
-// Opens an existing text file in a new viewer in output mode, inside the main
-// frame. A missing file opens nothing and says nothing.
-frmTextFileViewer* OpenInViewer(WorkbenchServices& services, const QString& path);
+// Opens an existing text file in a new viewer in output mode, inside `host`.
+// A missing file opens nothing and says nothing.
+frmTextFileViewer* OpenInViewer(WorkbenchServices& services, WindowHost& host, const QString& path);
 
 } // namespace brevol

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(read.ok || expected.empty() || read.message.find("too large") != std::string::npos);
     brevol::TrimSheetToData(project);
     brevol::InferColumnFormats(project, -1);
-    brevol::ApplyColumnFormats(project, -1);
+    brevol::ApplyAllColumnFormats(project);
     std::remove(path.c_str());
     return 0;
 }

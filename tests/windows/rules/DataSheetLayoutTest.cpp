@@ -1,4 +1,4 @@
-#include "project/SheetLayout.h"
+#include "windows/rules/DataSheetLayout.h"
 
 #include <gtest/gtest.h>
 

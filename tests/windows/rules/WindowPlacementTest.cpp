@@ -1,4 +1,4 @@
-#include "support/Placement.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include "common/FileBytes.h"
 #include "common/GTestFakes.h"

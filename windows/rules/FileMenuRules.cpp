@@ -1,4 +1,4 @@
-#include "project/ProjectCommands.h"
+#include "windows/rules/FileMenuRules.h"
 
 #include "support/FileUtils.h"
 #include "text/TextHelpers.h"

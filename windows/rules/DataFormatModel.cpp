@@ -1,4 +1,4 @@
-#include "import/DataFormatModel.h"
+#include "windows/rules/DataFormatModel.h"
 
 #include "import/FixedColumns.h"
 #include "import/HeaderRow.h"

@@ -1,4 +1,4 @@
-#include "project/ProjectCommands.h"
+#include "windows/rules/FileMenuRules.h"
 
 #include <gtest/gtest.h>
 

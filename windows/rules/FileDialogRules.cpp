@@ -1,4 +1,4 @@
-#include "support/FileDialogRules.h"
+#include "windows/rules/FileDialogRules.h"
 
 #include "support/FileUtils.h"
 #include "support/Settings.h"

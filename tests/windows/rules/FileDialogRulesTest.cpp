@@ -1,4 +1,4 @@
-#include "support/FileDialogRules.h"
+#include "windows/rules/FileDialogRules.h"
 
 #include "common/FileBytes.h"
 #include "common/GTestFakes.h"

@@ -2,8 +2,8 @@
 
 #include "import/ImportPreview.h"
 #include "import/ImportState.h"
-#include "support/Placement.h"
 #include "support/Prompt.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include <cstdint>
 #include <string>
@@ -101,7 +101,7 @@ private:
 };
 
 // Where the dialog opens is RestoreWindowPosition(kImportFormatSection, …)
-// (support/Placement.h): a stored "Position", else (`stored` false) the
+// (windows/rules/WindowPlacement.h): a stored "Position", else (`stored` false) the
 // window centres itself on the main window.
 
 // The help topic of the worksheet view, and its caption.

@@ -1,4 +1,4 @@
-#include "project/SheetSelection.h"
+#include "windows/rules/DataSheetSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/Placement.h"
+#include "windows/rules/WindowPlacement.h"
 
 #include "support/Settings.h"
 #include "text/TextHelpers.h"

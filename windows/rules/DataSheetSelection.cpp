@@ -1,4 +1,4 @@
-#include "project/SheetSelection.h"
+#include "windows/rules/DataSheetSelection.h"
 
 namespace brevol {
 
@@ -19,16 +19,6 @@ SelectionKind KindOfSelection(const SheetSelection& selection)
         return SelectionKind::Cells;
     }
     return SelectionKind::Other;
-}
-
-int SpannedColumns(const SheetSelection& selection)
-{
-    return selection.lastColumn - selection.firstColumn + 1;
-}
-
-int SpannedRows(const SheetSelection& selection)
-{
-    return selection.lastRow - selection.firstRow + 1;
 }
 
 SheetSelection SelectionOfBlock(int row1, int column1, int row2, int column2, int rowCount,

@@ -1,4 +1,4 @@
-#include "project/SettingsFieldRules.h"
+#include "windows/rules/ModelSettingsRules.h"
 
 #include "project/ProjectOperations.h"
 

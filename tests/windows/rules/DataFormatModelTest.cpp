@@ -1,4 +1,4 @@
-#include "import/DataFormatModel.h"
+#include "windows/rules/DataFormatModel.h"
 
 #include "ImportTestSupport.h"
 #include "import/TextPositions.h"
