@@ -80,10 +80,15 @@ void SheetLoader::send()
     const int rows = m_filling.rows;
     const int columns = m_filling.columns;
     m_queue.push_back(std::move(m_filling));
-    m_filling = Batch();
+    if (m_spare.empty()) {
+        m_filling = Batch();
+        m_filling.cells.reserve(kBatchCells);
+    } else {
+        m_filling = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     m_filling.rows = rows;
     m_filling.columns = columns;
-    m_filling.cells.reserve(kBatchCells);
     lock.unlock();
     m_changed.notify_all();
 }
@@ -117,8 +122,16 @@ void SheetLoader::work()
         m_changed.notify_all();
         try {
             store(batch);
-        } catch (...) {
+            batch.reservations.clear();
+            batch.cells.clear();
+            batch.text.clear();
             lock.lock();
+            m_spare.push_back(std::move(batch));
+            lock.unlock();
+        } catch (...) {
+            if (!lock.owns_lock()) {
+                lock.lock();
+            }
             m_failure = std::current_exception();
             m_queue.clear();
             lock.unlock();

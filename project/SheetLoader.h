@@ -18,7 +18,8 @@ namespace brevol {
 // large file the storing runs on a thread of its own, so that reading the
 // file and filling the sheet share the machine's cores; the cells travel in
 // batches of bounded size, at most a few of them on the way at once, so the
-// memory beyond the sheet's own stays small.
+// memory beyond the sheet's own stays small. Stored batches come back to be
+// filled again, so their buffers are not fresh memory each time.
 //
 // The sheet belongs to the loader from construction until finish() returns:
 // the caller keeps its own count of rows and columns meanwhile.
@@ -73,6 +74,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_queue;
+    std::vector<Batch> m_spare; // stored batches, kept for their memory
     bool m_closed = false;
     std::exception_ptr m_failure;
     std::thread m_worker;
