@@ -126,8 +126,9 @@ DataSheetView::DataSheetView(QWidget* parent) : QTableView(parent)
     m_corner = findChild<QAbstractButton*>();
     if (m_corner) {
         m_corner->installEventFilter(this);
-        connect(m_corner, &QAbstractButton::clicked, this,
-                [this] { emit cellClicked(kRowHeaderColumn, kTypeRow); });
+        connect(m_corner, &QAbstractButton::clicked, this, [this] {
+            emit cellClicked({kTypeRow, kRowHeaderColumn});
+        });
     }
 
     for (SheetHeaderView* header : {m_columnHeader, m_rowHeader}) {
@@ -149,19 +150,22 @@ DataSheetView::DataSheetView(QWidget* parent) : QTableView(parent)
         }
     });
     connect(m_columnHeader, &SheetHeaderView::headerClicked, this,
-            [this](int section, int headerRow) { emit cellClicked(section + 1, headerRow); });
+            [this](int section, int headerRow) {
+                emit cellClicked({headerRow, section + 1});
+            });
     connect(m_columnHeader, &SheetHeaderView::headerRightClicked, this,
             [this](int section, int headerRow, const QPoint& pos) {
-                emit cellRightClicked(section + 1, headerRow, pos);
+                emit cellRightClicked({headerRow, section + 1}, pos);
             });
-    connect(m_rowHeader, &SheetHeaderView::headerClicked, this,
-            [this](int section) { emit cellClicked(kRowHeaderColumn, section + 1); });
+    connect(m_rowHeader, &SheetHeaderView::headerClicked, this, [this](int section) {
+        emit cellClicked({section + 1, kRowHeaderColumn});
+    });
     connect(m_rowHeader, &SheetHeaderView::headerRightClicked, this,
             [this](int section, int, const QPoint& pos) {
-                emit cellRightClicked(kRowHeaderColumn, section + 1, pos);
+                emit cellRightClicked({section + 1, kRowHeaderColumn}, pos);
             });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        emit cellClicked(index.column() + 1, index.row() + 1);
+        emit cellClicked({index.row() + 1, index.column() + 1});
     });
 }
 
@@ -226,8 +230,9 @@ std::vector<CellBlock> DataSheetView::selectedBlocks() const
     return blocks;
 }
 
-bool DataSheetView::isSelected(int column, int row) const
+bool DataSheetView::isSelected(CellRef place) const
 {
+    const auto [row, column] = place;
     if (!m_model || !selectionModel()) {
         return false;
     }
@@ -249,8 +254,9 @@ bool DataSheetView::isSelected(int column, int row) const
     return false;
 }
 
-void DataSheetView::selectPlace(int column, int row)
+void DataSheetView::selectPlace(CellRef place)
 {
+    const auto [row, column] = place;
     if (column >= 1 && row >= 1) {
         setActiveCell({row, column});
     } else if (column >= 1 && IsHeaderRow(row)) {
@@ -409,7 +415,7 @@ void DataSheetView::mousePressEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::RightButton) {
         if (index.isValid()) {
-            emit cellRightClicked(index.column() + 1, index.row() + 1,
+            emit cellRightClicked({index.row() + 1, index.column() + 1},
                                   event->globalPosition().toPoint());
         }
         event->accept();

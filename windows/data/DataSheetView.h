@@ -51,12 +51,12 @@ public:
     std::vector<CellBlock> selectedBlocks() const;
     // Whether a place of the sheet is selected; a header cell counts when its
     // whole column (row) is.
-    bool isSelected(int column, int row) const;
+    bool isSelected(CellRef place) const;
     bool selectingBlock() const { return m_selectingBlock; }
 
     // Makes a place of the sheet the active cell and the selection: a data
     // cell; a column through its header cell; a row through its number.
-    void selectPlace(int column, int row);
+    void selectPlace(CellRef place);
     void setActiveCell(CellRef cell);
     // Selects a block as selection() reports it (whole columns or rows for
     // "all" bounds), cut to the sheet, with its active cell.
@@ -74,8 +74,8 @@ public:
     void finishEditing();
 
 signals:
-    void cellClicked(int column, int row);
-    void cellRightClicked(int column, int row, const QPoint& globalPos);
+    void cellClicked(brevol::CellRef place);
+    void cellRightClicked(brevol::CellRef place, const QPoint& globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -361,8 +361,9 @@ void frmData::createPopupMenu()
     m_host.watchMenuForHelp(m_mnuPopup);
 }
 
-void frmData::leftClick(int column, int row)
+void frmData::leftClick(CellRef place)
 {
+    const auto [row, column] = place;
     applyEditCommands(UpdateEditCommands(KindOfSelection(m_fpsData->selection())));
     if (column >= 1 && row == kTypeRow) {
         openTypeList(column);
@@ -371,15 +372,15 @@ void frmData::leftClick(int column, int row)
     }
 }
 
-void frmData::rightClick(int column, int row, const QPoint& globalPos)
+void frmData::rightClick(CellRef place, const QPoint& globalPos)
 {
-    const RightClickPlan plan = PlanRightClick(column, row, m_fpsData->isSelected(column, row));
+    const RightClickPlan plan = PlanRightClick(place, m_fpsData->isSelected(place));
     if (plan.ignored) {
         return;
     }
     finishEditing();
     if (plan.selectCell) {
-        m_fpsData->selectPlace(column, row);
+        m_fpsData->selectPlace(place);
     }
     const EditCommandStates states = UpdateEditCommands(KindOfSelection(m_fpsData->selection()));
     applyEditCommands(states);

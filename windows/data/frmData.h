@@ -108,8 +108,8 @@ private:
     void createMenus();
     void createPopupMenu();
 
-    void leftClick(int column, int row);
-    void rightClick(int column, int row, const QPoint& globalPos);
+    void leftClick(CellRef place);
+    void rightClick(CellRef place, const QPoint& globalPos);
     void applyEditCommands(const EditCommandStates& states);
     void openTypeList(int column);
     void openLabelEditor(int column);

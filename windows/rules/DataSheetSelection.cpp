@@ -58,8 +58,9 @@ EditCommandStates UpdateEditCommands(SelectionKind kind)
     return {};
 }
 
-RightClickPlan PlanRightClick(int column, int row, bool cellIsSelected)
+RightClickPlan PlanRightClick(CellRef place, bool cellIsSelected)
 {
+    const auto [row, column] = place;
     RightClickPlan plan;
     if (column == kRowHeaderColumn && IsHeaderRow(row)) {
         plan.ignored = true;

@@ -78,6 +78,6 @@ struct RightClickPlan
     bool dragEnabled = true; // whether dragging blocks stays on afterwards
     bool operator==(const RightClickPlan&) const = default;
 };
-RightClickPlan PlanRightClick(int column, int row, bool cellIsSelected);
+RightClickPlan PlanRightClick(CellRef place, bool cellIsSelected);
 
 } // namespace brevol

@@ -69,12 +69,12 @@ TEST(UpdateEditCommands, EnablesTheItemsAndEntriesOfEachKind)
 
 TEST(PlanRightClick, IgnoresCornersAndStopsDraggingInHeaderRows)
 {
-    EXPECT_TRUE(PlanRightClick(kRowHeaderColumn, kTypeRow, false).ignored);
-    EXPECT_TRUE(PlanRightClick(kRowHeaderColumn, kLabelRow, true).ignored);
-    EXPECT_EQ(PlanRightClick(4, kTypeRow, false), (RightClickPlan{false, true, false}));
-    EXPECT_EQ(PlanRightClick(4, kLabelRow, true), (RightClickPlan{false, false, false}));
-    EXPECT_EQ(PlanRightClick(kRowHeaderColumn, 7, false), (RightClickPlan{false, true, true}));
-    EXPECT_EQ(PlanRightClick(2, 3, true), (RightClickPlan{false, false, true}));
+    EXPECT_TRUE(PlanRightClick({kTypeRow, kRowHeaderColumn}, false).ignored);
+    EXPECT_TRUE(PlanRightClick({kLabelRow, kRowHeaderColumn}, true).ignored);
+    EXPECT_EQ(PlanRightClick({kTypeRow, 4}, false), (RightClickPlan{false, true, false}));
+    EXPECT_EQ(PlanRightClick({kLabelRow, 4}, true), (RightClickPlan{false, false, false}));
+    EXPECT_EQ(PlanRightClick({7, kRowHeaderColumn}, false), (RightClickPlan{false, true, true}));
+    EXPECT_EQ(PlanRightClick({3, 2}, true), (RightClickPlan{false, false, true}));
 }
 
 } // namespace
