@@ -1,6 +1,6 @@
 #include "project/ColumnProperties.h"
 
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 #include "project/NumberText.h"
 #include "project/ProjectOperations.h"
 #include "text/TextHelpers.h"
@@ -14,7 +14,7 @@ ColumnProperties ColumnPropertiesOf(const Project& project, int column)
     if (column < 1 || column > project.columnCount()) {
         return {};
     }
-    const ColumnSpec& spec = project.column(column);
+    const ColumnAttributes& spec = project.column(column);
     return {spec.label, spec.formatCode, TypeIndexOf(spec.typeCode)};
 }
 
@@ -23,7 +23,7 @@ void ApplyColumnProperties(Project& project, int column, const ColumnProperties&
     if (column < 1 || column > project.columnCount()) {
         return;
     }
-    ColumnSpec& spec = project.column(column);
+    ColumnAttributes& spec = project.column(column);
     if (chosen.label != spec.label) {
         spec.label = chosen.label;
         project.modified = true;

@@ -5,7 +5,7 @@
 namespace brevol {
 
 // What a sheet column is in the analysis, read from the code its type row
-// shows (ColumnSpec::typeCode, which keeps the text as typed for display and
+// shows (ColumnAttributes::typeCode, which keeps the text as typed for display and
 // for the project file).
 enum class ColumnRole
 {

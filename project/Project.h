@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 #include "project/ModelSettings.h"
 #include "project/Sheet.h"
 
@@ -25,8 +25,8 @@ struct Project
 
     int rowCount() const { return sheet.rowCount(); }
     int columnCount() const { return sheet.columnCount(); }
-    ColumnSpec& column(int c) { return sheet.column(c); }
-    const ColumnSpec& column(int c) const { return sheet.column(c); }
+    ColumnAttributes& column(int c) { return sheet.column(c); }
+    const ColumnAttributes& column(int c) const { return sheet.column(c); }
 };
 
 } // namespace brevol

@@ -203,7 +203,7 @@ bool ToBytes(std::string_view utf8, std::string& scratch, std::string_view& byte
 
 struct ColumnRecord
 {
-    ColumnSpec spec;
+    ColumnAttributes spec;
     std::string note;
     std::set<std::string> seen;
 };
@@ -679,7 +679,7 @@ void WriteProject(Project& project, Output& out)
     out.appendMember("note", attributes.rowHeaderNote);
     out.append(std::string_view("},\r\n  \"columns\": ["));
     for (int c = 1; c <= sheet.columnCount(); ++c) {
-        const ColumnSpec& spec = sheet.column(c);
+        const ColumnAttributes& spec = sheet.column(c);
         out.append(std::string_view(c == 1 ? "\r\n    {" : ",\r\n    {"));
         out.appendMember("type", spec.typeCode);
         out.append(std::string_view(", "));

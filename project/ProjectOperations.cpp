@@ -28,7 +28,7 @@ bool IsFirstLetter(std::string_view code, char letter)
 
 void FormatColumn(Project& project, int column)
 {
-    ColumnSpec& spec = project.column(column);
+    ColumnAttributes& spec = project.column(column);
     const std::string upper = UpperAscii(spec.formatCode);
     if (upper.find('A') != std::string::npos) {
         // textual, below
@@ -116,7 +116,7 @@ void RelabelColumns(Project& project)
     int responses = 1;
     int covariates = 1;
     for (int c = 1; c <= project.columnCount(); ++c) {
-        ColumnSpec& spec = project.column(c);
+        ColumnAttributes& spec = project.column(c);
         if (!IsAutomaticLabel(spec.label)) {
             continue;
         }
@@ -143,7 +143,7 @@ void RelabelColumns(Project& project)
 void NormalizeFormatCodes(Project& project)
 {
     for (int c = 1; c <= project.columnCount(); ++c) {
-        ColumnSpec& spec = project.column(c);
+        ColumnAttributes& spec = project.column(c);
         const std::string_view code = TrimSpaces(spec.formatCode);
         // The type cell is read trimmed here.
         const ColumnRole role = ParseColumnRole(TrimSpaces(spec.typeCode));

@@ -240,13 +240,13 @@ std::size_t Sheet::formulaCount() const
     return count;
 }
 
-ColumnSpec& Sheet::column(int column)
+ColumnAttributes& Sheet::column(int column)
 {
     assert(column >= 1 && column <= columnCount());
     return m_columns[column - 1].spec;
 }
 
-const ColumnSpec& Sheet::column(int column) const
+const ColumnAttributes& Sheet::column(int column) const
 {
     assert(column >= 1 && column <= columnCount());
     return m_columns[column - 1].spec;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 #include "project/LargeArrayAllocator.h"
 #include "project/RowSpans.h"
 #include "project/TextArena.h"
@@ -21,7 +21,7 @@ enum class CellKind
     Number // a number within the sheet's limits, shown with the column's decimals
 };
 
-// The data sheet: a rectangle of cell texts with, per column, its ColumnSpec
+// The data sheet: a rectangle of cell texts with, per column, its ColumnAttributes
 // (the type row, the label row and the format attribute) and its cell kind.
 //
 // Rows and columns are numbered from 1, as the sheet shows them. Cells keep
@@ -60,7 +60,7 @@ public:
 
     // Grows with blank rows or drops rows at the end.
     void setRowCount(int rowCount);
-    // Grows with blank text columns with an empty ColumnSpec (callers that
+    // Grows with blank text columns with an empty ColumnAttributes (callers that
     // want "Col n" labels set them), or drops columns at the end.
     void setColumnCount(int columnCount);
 
@@ -102,10 +102,10 @@ public:
     std::vector<CellFormula> formulas() const;
     std::size_t formulaCount() const;
 
-    // The column's ColumnSpec (1 … columnCount). Out-of-range columns are a
+    // The column's ColumnAttributes (1 … columnCount). Out-of-range columns are a
     // programming error (asserted).
-    ColumnSpec& column(int column);
-    const ColumnSpec& column(int column) const;
+    ColumnAttributes& column(int column);
+    const ColumnAttributes& column(int column) const;
 
     // The column's kind, and the kind of one of its cells: a number column's
     // cells are number cells except where a block was formatted as text.
@@ -145,7 +145,7 @@ public:
     void insertRows(int before, int count);
     // Deletes `count` rows from row `first` on (clipped to the sheet).
     void deleteRows(int first, int count);
-    // Inserts `count` blank text columns with empty ColumnSpecs before column
+    // Inserts `count` blank text columns with empty ColumnAttributes before column
     // `before` (1 … columnCount + 1); the columns to their right move along
     // with their specs.
     void insertColumns(int before, int count);
@@ -192,7 +192,7 @@ private:
 
     struct Column
     {
-        ColumnSpec spec;
+        ColumnAttributes spec;
         CellKind kind = CellKind::Text;
         int decimals = 0;
         RowSpans textRows; // text cells of a number column

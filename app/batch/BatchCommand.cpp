@@ -70,7 +70,7 @@ Result LoadCsvProject(const BatchArguments& arguments, Project& project, std::os
     }
 
     for (int c = 1; c <= loaded.columnCount(); ++c) {
-        ColumnSpec& spec = loaded.column(c);
+        ColumnAttributes& spec = loaded.column(c);
         const std::string* type = Element(arguments.types, c);
         const std::string* format = Element(arguments.formats, c);
         const std::string* label = Element(arguments.labels, c);

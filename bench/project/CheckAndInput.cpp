@@ -24,7 +24,7 @@ brevol::Project LargeProject()
     std::uniform_int_distribution<int> response(0, 9);
     std::uniform_real_distribution<double> covariate(-999.0, 999.0);
     for (int c = 1; c <= project.columnCount(); ++c) {
-        brevol::ColumnSpec& spec = project.column(c);
+        brevol::ColumnAttributes& spec = project.column(c);
         spec.label = "V" + std::to_string(c);
         if (c <= kResponses) {
             spec.typeCode = "R";

@@ -66,7 +66,7 @@ brevol::Project MillionRowProject(int rows)
         *end = '\0';
     }
     for (int c = 1; c <= project.columnCount(); ++c) {
-        brevol::ColumnSpec& spec = project.column(c);
+        brevol::ColumnAttributes& spec = project.column(c);
         if (c <= kResponses) {
             spec = {"R", "Q" + std::to_string(c), "I1"};
         } else if (c == constant) {

@@ -36,7 +36,7 @@ inline Project MakeProject(const std::vector<TestColumn>& columns)
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int c = static_cast<int>(i + 1);
         const TestColumn& column = columns[i];
-        project.column(c) = ColumnSpec{column.type, column.label, column.format};
+        project.column(c) = ColumnAttributes{column.type, column.label, column.format};
         for (std::size_t r = 0; r < column.cells.size(); ++r) {
             project.sheet.setCellText(static_cast<int>(r + 1), c, column.cells[r]);
         }

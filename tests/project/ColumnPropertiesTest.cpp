@@ -32,9 +32,9 @@ TEST(ApplyColumnProperties, RunsTheFiveSteps)
     struct Case
     {
         const char* name;
-        ColumnSpec before;
+        ColumnAttributes before;
         ColumnProperties chosen;
-        ColumnSpec after;
+        ColumnAttributes after;
         bool modified;
     };
     const Case cases[] = {
@@ -83,7 +83,7 @@ TEST(ApplyColumnProperties, RunsTheFiveSteps)
         ApplyColumnProperties(project, 2, c.chosen);
         EXPECT_EQ(project.column(2), c.after);
         EXPECT_EQ(project.modified, c.modified);
-        EXPECT_EQ(project.column(1), (ColumnSpec{"R", "Resp 1", "I1"}));
+        EXPECT_EQ(project.column(1), (ColumnAttributes{"R", "Resp 1", "I1"}));
     }
 }
 
@@ -107,8 +107,8 @@ TEST(ApplyColumnProperties, OkWithoutAChangeStillFillsToTheRightOfACovariate)
     project.modified = false;
     ApplyColumnProperties(project, 2, ColumnPropertiesOf(project, 2));
     EXPECT_FALSE(project.modified);
-    EXPECT_EQ(project.column(3), (ColumnSpec{"C", "Cov 2", "F4.1"}));
-    EXPECT_EQ(project.column(4), (ColumnSpec{"C", "Cov 3", "F4.1"}));
+    EXPECT_EQ(project.column(3), (ColumnAttributes{"C", "Cov 2", "F4.1"}));
+    EXPECT_EQ(project.column(4), (ColumnAttributes{"C", "Cov 3", "F4.1"}));
 
     // Outside the sheet: nothing at all.
     ApplyColumnProperties(project, 5, {"x", "I1", 0});

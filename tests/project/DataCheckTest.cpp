@@ -201,7 +201,7 @@ void SetColumn(Project& project, int c, TestColumn column)
     if (c > project.columnCount()) {
         project.sheet.setColumnCount(c);
     }
-    project.column(c) = ColumnSpec{column.type, column.label, column.format};
+    project.column(c) = ColumnAttributes{column.type, column.label, column.format};
     for (std::size_t r = 0; r < column.cells.size(); ++r) {
         project.sheet.setCellText(static_cast<int>(r + 1), c, column.cells[r]);
     }

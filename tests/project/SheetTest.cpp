@@ -81,7 +81,7 @@ TEST(Sheet, InsertsAndDeletesRowsAndColumnsWithTheirSpecs)
 
     sheet.insertColumns(2, 1);
     ASSERT_EQ(sheet.columnCount(), 4);
-    EXPECT_EQ(sheet.column(2), ColumnSpec{});
+    EXPECT_EQ(sheet.column(2), ColumnAttributes{});
     EXPECT_EQ(Column(sheet, 2), "|||");
     EXPECT_EQ(sheet.column(3).label, "L2");
     EXPECT_EQ(sheet.cellKind(3), CellKind::Number);

@@ -180,7 +180,7 @@ private slots:
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         });
         action(data, "mnuChangeHeader")->trigger();
-        const ColumnSpec& spec = data->project().column(column);
+        const ColumnAttributes& spec = data->project().column(column);
         QCOMPARE(QString::fromStdString(spec.typeCode), typeCode);
         QCOMPARE(QString::fromStdString(spec.formatCode), formatCode);
         QCOMPARE(QString::fromStdString(spec.label), label);

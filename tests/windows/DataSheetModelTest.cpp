@@ -118,8 +118,8 @@ private slots:
         m_model->commitLabel(3, QStringLiteral("Notes"));
         QCOMPARE(m_undo->count(), 10);
         const QString edited = Cells(*m_model);
-        const std::vector<ColumnSpec> editedSpecs{m_project.column(1), m_project.column(2),
-                                                  m_project.column(3)};
+        const std::vector<ColumnAttributes> editedSpecs{m_project.column(1), m_project.column(2),
+                                                        m_project.column(3)};
 
         while (m_undo->canUndo()) {
             m_undo->undo();

@@ -149,8 +149,8 @@ private slots:
                 QCOMPARE(opened.sheet.cellText(row, column), saved.sheet.cellText(row, column));
             }
         }
-        QCOMPARE(opened.column(1), (ColumnSpec{"R", "Smoker", "I1"}));
-        QCOMPARE(opened.column(3), (ColumnSpec{"C", "Age", "F5.1"}));
+        QCOMPARE(opened.column(1), (ColumnAttributes{"R", "Smoker", "I1"}));
+        QCOMPARE(opened.column(3), (ColumnAttributes{"C", "Age", "F5.1"}));
         QCOMPARE(opened.sheet.displayText(2, 3), std::string("51.0"));
 
         // The fields show what was stored; the import is not offered.

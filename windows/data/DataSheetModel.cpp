@@ -76,7 +76,7 @@ QVariant DataSheetModel::headerData(int section, Qt::Orientation orientation, in
     if (section < 0 || section >= columnCount()) {
         return {};
     }
-    const ColumnSpec& spec = m_project.column(section + 1);
+    const ColumnAttributes& spec = m_project.column(section + 1);
     switch (role) {
     case TypeRole:
         return ToQString(spec.typeCode);
@@ -179,7 +179,7 @@ void DataSheetModel::insertColumns(SheetSpan span)
         InsertColumns(m_project, span);
         return;
     }
-    const std::vector<ColumnSpec> specs = columnSpecs();
+    const std::vector<ColumnAttributes> specs = columnSpecs();
     const std::vector<Sheet::CellFormula> formulas = sheet().formulas();
     push(
         span.count == 1 ? tr("Insert Column") : tr("Insert Columns"),
@@ -194,14 +194,14 @@ void DataSheetModel::insertColumns(SheetSpan span)
             beginRemoveColumns(QModelIndex(), span.first - 1, span.first + span.count - 2);
             m_project.sheet.takeColumns(span.first, span.count);
             endRemoveColumns();
-            putColumnSpecs(specs);
+            putColumnAttributes(specs);
             restoreFormulas(formulas);
         });
 }
 
 void DataSheetModel::insertRows(SheetSpan span)
 {
-    const std::vector<ColumnSpec> specs = columnSpecs();
+    const std::vector<ColumnAttributes> specs = columnSpecs();
     std::vector<Sheet::ColumnFormat> formats;
     for (int c = 1; c <= columnCount(); ++c) {
         formats.push_back(sheet().columnFormat(c));
@@ -229,7 +229,7 @@ void DataSheetModel::insertRows(SheetSpan span)
             for (int c = 1; c <= columnCount(); ++c) {
                 m_project.sheet.setColumnFormat(c, formats[c - 1]);
             }
-            putColumnSpecs(specs);
+            putColumnAttributes(specs);
             restoreFormulas(formulas);
         });
 }
@@ -321,9 +321,9 @@ bool DataSheetModel::moveBlock(const CellBlock& source, int row, int column)
 
 void DataSheetModel::commitType(int column, int typeIndex)
 {
-    const std::vector<ColumnSpec> before = columnSpecs();
+    const std::vector<ColumnAttributes> before = columnSpecs();
     CommitColumnType(m_project, column, typeIndex);
-    const std::vector<ColumnSpec> after = columnSpecs();
+    const std::vector<ColumnAttributes> after = columnSpecs();
     if (after == before) {
         return;
     }
@@ -331,11 +331,11 @@ void DataSheetModel::commitType(int column, int typeIndex)
     push(
         tr("Column Type"),
         [this, after] {
-            putColumnSpecs(after);
+            putColumnAttributes(after);
             m_project.modified = true;
         },
         [this, before] {
-            putColumnSpecs(before);
+            putColumnAttributes(before);
             m_project.modified = true;
         },
         true);
@@ -346,10 +346,10 @@ void DataSheetModel::applyColumnProperties(int column, const ColumnProperties& c
     if (column < 1 || column > columnCount()) {
         return;
     }
-    const std::vector<ColumnSpec> specsBefore = columnSpecs();
+    const std::vector<ColumnAttributes> specsBefore = columnSpecs();
     const Sheet::ColumnFormat formatBefore = sheet().columnFormat(column);
     ApplyColumnProperties(m_project, column, chosen);
-    const std::vector<ColumnSpec> specsAfter = columnSpecs();
+    const std::vector<ColumnAttributes> specsAfter = columnSpecs();
     const Sheet::ColumnFormat formatAfter = sheet().columnFormat(column);
     if (specsAfter == specsBefore && formatAfter == formatBefore) {
         return;
@@ -357,9 +357,9 @@ void DataSheetModel::applyColumnProperties(int column, const ColumnProperties& c
     // The cells of the column show their values in the new kind.
     announceHeaders();
     announceBlock(CellBlock{1, column, rowCount(), column});
-    const auto put = [this, column](const std::vector<ColumnSpec>& specs,
+    const auto put = [this, column](const std::vector<ColumnAttributes>& specs,
                                     const Sheet::ColumnFormat& format) {
-        putColumnSpecs(specs);
+        putColumnAttributes(specs);
         m_project.sheet.setColumnFormat(column, format);
         m_project.modified = true;
         announceBlock(CellBlock{1, column, rowCount(), column});
@@ -426,9 +426,9 @@ void DataSheetModel::announceHeaders()
     }
 }
 
-std::vector<ColumnSpec> DataSheetModel::columnSpecs() const
+std::vector<ColumnAttributes> DataSheetModel::columnSpecs() const
 {
-    std::vector<ColumnSpec> specs;
+    std::vector<ColumnAttributes> specs;
     specs.reserve(columnCount());
     for (int c = 1; c <= columnCount(); ++c) {
         specs.push_back(m_project.column(c));
@@ -436,7 +436,7 @@ std::vector<ColumnSpec> DataSheetModel::columnSpecs() const
     return specs;
 }
 
-void DataSheetModel::putColumnSpecs(const std::vector<ColumnSpec>& specs)
+void DataSheetModel::putColumnAttributes(const std::vector<ColumnAttributes>& specs)
 {
     for (int c = 1; c <= columnCount() && c <= static_cast<int>(specs.size()); ++c) {
         m_project.column(c) = specs[c - 1];

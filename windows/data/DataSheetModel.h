@@ -85,8 +85,8 @@ private:
     void announceBlock(const CellBlock& block);
     void announceAll();
     void announceHeaders();
-    std::vector<ColumnSpec> columnSpecs() const;
-    void putColumnSpecs(const std::vector<ColumnSpec>& specs);
+    std::vector<ColumnAttributes> columnSpecs() const;
+    void putColumnAttributes(const std::vector<ColumnAttributes>& specs);
     void restoreFormulas(const std::vector<Sheet::CellFormula>& formulas);
 
     Project& m_project;

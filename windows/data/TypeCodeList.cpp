@@ -1,6 +1,6 @@
 #include "windows/data/TypeCodeList.h"
 
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 #include "windows/common/CoreText.h"
 
 namespace brevol {

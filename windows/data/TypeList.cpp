@@ -1,6 +1,6 @@
 #include "windows/data/TypeList.h"
 
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 #include "windows/common/FormManipulation.h"
 #include "windows/rules/DataSheetLayout.h"
 

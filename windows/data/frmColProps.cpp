@@ -1,6 +1,6 @@
 #include "windows/data/frmColProps.h"
 
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 #include "project/SheetEditing.h"
 #include "windows/common/CoreText.h"
 #include "windows/common/FormManipulation.h"

@@ -1,4 +1,4 @@
-#include "project/ColumnSpec.h"
+#include "project/ColumnAttributes.h"
 
 #include <array>
 

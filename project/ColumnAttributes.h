@@ -9,7 +9,7 @@ namespace brevol {
 
 // One sheet column's role, name and fixed-width format: the texts the type
 // row, the label row and the column's format attribute show.
-struct ColumnSpec
+struct ColumnAttributes
 {
     std::string typeCode;   // "R", "C", "F", "W", "X" or empty (no type)
     std::string label;      // at most 8 characters where an editor wrote it
@@ -18,7 +18,7 @@ struct ColumnSpec
     // The role the type code names as the editors write it (exact case).
     ColumnRole role() const { return ParseColumnRole(typeCode); }
 
-    bool operator==(const ColumnSpec&) const = default;
+    bool operator==(const ColumnAttributes&) const = default;
 };
 
 // The type lists' order: index 0 … 4 is "R", "C", "F", "W", "X"; -1 is no
