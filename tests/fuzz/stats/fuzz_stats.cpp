@@ -7,8 +7,7 @@
 
 #include "import/stats/StatisticalFile.h"
 #include "import/stats/TemporalValue.h"
-#include "import/workbook/SheetFiller.h"
-#include "import/workbook/XlsReply.h"
+#include "tests/fuzz/ReplyFeeding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,23 +58,6 @@ void ReadDataFile(const std::uint8_t* data, std::size_t size)
     std::remove(InputPath().c_str());
 }
 
-void ReadReply(std::string_view bytes)
-{
-    brevol::Sheet sheet;
-    AlwaysGoOn progress;
-    brevol::SheetFiller filler(sheet, std::uint64_t(1) << 20, std::uint64_t(1) << 30, progress);
-    brevol::XlsReply reply;
-    reply.onName = [](std::string_view) { return true; };
-    reply.onCell = [&filler](std::uint32_t row, std::uint32_t column, std::string_view text) {
-        return filler.put(row, column, text);
-    };
-    // In pieces, as a pipe delivers them.
-    const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 17;
-    while (!bytes.empty() && reply.feed(bytes.substr(0, piece))) {
-        bytes.remove_prefix(std::min(piece, bytes.size()));
-    }
-}
-
 // Formats and values the child turns into text, whatever the file holds.
 void ConvertValues(const std::uint8_t* data, std::size_t size)
 {
@@ -105,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadDataFile(data + 1, size - 1);
         break;
     case 1:
-        ReadReply(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+        FeedReplyInPieces(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                          std::uint64_t(1) << 30);
         break;
     default:
         ConvertValues(data + 1, size - 1);

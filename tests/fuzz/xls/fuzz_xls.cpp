@@ -3,9 +3,8 @@
 // either the workbook's bytes (FreeXL reads files only, so they go through a
 // file of their own) or a child's reply.
 
-#include "import/workbook/SheetFiller.h"
-#include "import/workbook/XlsReply.h"
 #include "import/workbook/XlsWorkbook.h"
+#include "tests/fuzz/ReplyFeeding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,23 +55,6 @@ void ReadWorkbook(const std::uint8_t* data, std::size_t size)
     std::remove(InputPath().c_str());
 }
 
-void ReadReply(std::string_view bytes)
-{
-    brevol::Sheet sheet;
-    AlwaysGoOn progress;
-    brevol::SheetFiller filler(sheet, std::uint64_t(1) << 20, std::uint64_t(64) << 20, progress);
-    brevol::XlsReply reply;
-    reply.onName = [](std::string_view) { return true; };
-    reply.onCell = [&filler](std::uint32_t row, std::uint32_t column, std::string_view text) {
-        return filler.put(row, column, text);
-    };
-    // In pieces, as a pipe delivers them.
-    const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 17;
-    while (!bytes.empty() && reply.feed(bytes.substr(0, piece))) {
-        bytes.remove_prefix(std::min(piece, bytes.size()));
-    }
-}
-
 } // namespace
 
 // FreeXL itself loses a few kilobytes on some damaged files even when they are
@@ -91,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 1) == 0) {
         ReadWorkbook(data + 1, size - 1);
     } else {
-        ReadReply(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+        FeedReplyInPieces(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                          std::uint64_t(64) << 20);
     }
     return 0;
 }
